@@ -1,0 +1,12 @@
+#include "engine/app/HeadlessApp.hpp"
+
+#include <string>
+
+void HeadlessApp::quit() {
+  if (!quit_) log_.write("app: quit requested");
+  quit_ = true;
+}
+
+void HeadlessApp::openUrl(std::string_view url) {
+  log_.write("app: open " + std::string(url));
+}

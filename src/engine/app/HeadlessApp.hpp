@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/AppServices.hpp"
+#include "platform/Log.hpp"
+
+// App services without a window: quitting ends the loop; links are logged, not opened.
+class HeadlessApp final : public AppServices {
+ public:
+  explicit HeadlessApp(Log& log) : log_(log) {}
+
+  void quit() override;
+  void openUrl(std::string_view url) override;
+  void keepScreenAwake(bool awake) override { screenAwake_ = awake; }
+  float listenerVolume() const override { return volume_; }
+  void setListenerVolume(float volume) override { volume_ = volume; }
+
+  bool quitRequested() const { return quit_; }
+  bool screenAwake() const { return screenAwake_; }
+
+ private:
+  Log& log_;
+  bool quit_ = false;
+  bool screenAwake_ = false;
+  float volume_ = 1.0f;
+};

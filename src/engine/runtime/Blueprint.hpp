@@ -1,0 +1,66 @@
+#pragma once
+
+// A scene as data, ready to build: objects in scene order (pre-order), each with its parent's
+// index, components and scripts with field values. References between objects are node
+// indices, so a blueprint is checked completely before anything is built.
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/runtime/Components.hpp"
+#include "platform/ScriptType.hpp"
+
+struct NodeRef {
+  int node = -1;
+};
+struct ComponentRef {
+  int node = -1;
+  ComponentKind kind = ComponentKind::Text;
+};
+struct ScriptNodeRef {
+  int node = -1;
+  int script = -1;
+};
+struct VehicleSettingsRef {};
+
+using BlueprintValue =
+    std::variant<int32_t, float, bool, std::string, Vec3, NodeRef, std::vector<NodeRef>,
+                 std::vector<int32_t>, ComponentRef, ScriptNodeRef, AnimatorController,
+                 VehicleSettingsRef>;
+
+struct FieldAssignment {
+  const FieldInfo* field = nullptr;
+  BlueprintValue value;
+};
+
+struct ScriptBlueprint {
+  const ScriptType* type = nullptr;
+  bool enabled = true;
+  std::vector<FieldAssignment> fields;
+};
+
+struct ClickBlueprint {
+  ScriptNodeRef target;
+  const OpInfo* op = nullptr;
+  int arg = 0;
+};
+
+struct ObjectBlueprint {
+  std::string name;
+  std::string tag;
+  int parent = -1;
+  bool active = true;
+  bool persistent = false;
+  Pose pose;
+  Vec3 scale = Vec3::one();
+  // Everything but the click bindings, which are resolved below.
+  ObjectComponents components;
+  std::vector<ClickBlueprint> onClick;
+  std::vector<ScriptBlueprint> scripts;
+};
+
+struct Blueprint {
+  std::string name;
+  std::vector<ObjectBlueprint> objects;
+};

@@ -1,0 +1,303 @@
+#include "engine/runtime/World.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/runtime/ScriptAccess.hpp"
+
+namespace {
+const std::string kEmpty;
+
+uint64_t graveKey(ObjectId id) { return (uint64_t{id.index} << 32) | id.generation; }
+
+Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 div(Vec3 a, Vec3 b) {
+  auto safe = [](float n, float d) { return d != 0.0f ? n / d : 0.0f; };
+  return {safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z)};
+}
+}  // namespace
+
+World::World(WorldServices services, float frameSeconds)
+    : services_(std::move(services)),
+      clock_(frameSeconds),
+      scheduler_([this](ObjectId id) { return alive(id); }) {}
+
+World::~World() {
+  // Routines reference scripts; end them before the objects go.
+  scheduler_.clear();
+}
+
+World::Record* World::get(ObjectId id) {
+  if (id.generation == 0 || id.index >= records_.size()) return nullptr;
+  Record& r = records_[id.index];
+  return r.alive && r.generation == id.generation ? &r : nullptr;
+}
+
+const World::Record* World::get(ObjectId id) const {
+  return const_cast<World*>(this)->get(id);
+}
+
+World::Record* World::use(ObjectId id) {
+  Record* r = get(id);
+  if (r == nullptr && id.generation != 0) {
+    std::string name = "?";
+    if (id.index < records_.size() && records_[id.index].generation == id.generation) {
+      name = records_[id.index].name;
+    } else if (auto it = graveyard_.find(graveKey(id)); it != graveyard_.end()) {
+      name = it->second;
+    }
+    services_.log->write(
+        fmt::format("runtime: object '{}' was destroyed; ignoring the use of a stale handle", name));
+  }
+  return r;
+}
+
+const World::Record* World::use(ObjectId id) const { return const_cast<World*>(this)->use(id); }
+
+bool World::alive(ObjectId id) const { return get(id) != nullptr; }
+bool World::check(ObjectId id) const { return use(id) != nullptr; }
+
+uint32_t World::allocate() {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+    Record& old = records_[index];
+    graveyard_[graveKey(idOf(index))] = std::move(old.name);
+    uint32_t gen = old.generation + 1;
+    old = Record{};
+    old.generation = gen;
+  } else {
+    index = static_cast<uint32_t>(records_.size());
+    records_.emplace_back();
+    records_.back().generation = 1;
+  }
+  records_[index].alive = true;
+  return index;
+}
+
+SceneObject World::createObject(std::string name, SceneObject parent, bool active) {
+  uint32_t p = kNone;
+  if (parent.isSet()) {
+    if (use(parent.id()) == nullptr) return {};
+    p = parent.id().index;
+  }
+  uint32_t index = allocate();
+  Record& r = records_[index];
+  r.name = std::move(name);
+  r.activeSelf = active;
+  r.parent = p;
+  if (p != kNone) records_[p].children.push_back(index);
+  appendToOrder(index);
+  std::vector<GameScript*> toLoad;
+  refreshHierarchy(index, toLoad);
+  sendOnLoad(toLoad);
+  return handle(index);
+}
+
+void World::setTag(SceneObject object, std::string tag) {
+  if (Record* r = use(object.id())) r->tag = std::move(tag);
+}
+
+void World::setPersistent(SceneObject object, bool persistent) {
+  if (Record* r = use(object.id())) r->persistent = persistent;
+}
+
+ObjectComponents* World::components(SceneObject object) {
+  Record* r = use(object.id());
+  return r ? &r->components : nullptr;
+}
+
+const std::string& World::name(ObjectId id) const {
+  const Record* r = use(id);
+  if (r != nullptr) return r->name;
+  // A destroyed object's name stays readable until its slot is reused.
+  if (id.index < records_.size() && records_[id.index].generation == id.generation)
+    return records_[id.index].name;
+  return kEmpty;
+}
+
+const std::string& World::tag(ObjectId id) const {
+  const Record* r = use(id);
+  return r ? r->tag : kEmpty;
+}
+
+std::string World::path(ObjectId id) const {
+  const Record* r = get(id);
+  if (r == nullptr) return {};
+  std::string p = r->name;
+  for (uint32_t i = r->parent; i != kNone; i = records_[i].parent) p = records_[i].name + "/" + p;
+  return p;
+}
+
+bool World::activeSelf(ObjectId id) const {
+  const Record* r = use(id);
+  return r && r->activeSelf;
+}
+
+bool World::activeInHierarchy(ObjectId id) const {
+  const Record* r = use(id);
+  return r && r->activeInHierarchy;
+}
+
+ObjectId World::parent(ObjectId id) const {
+  const Record* r = use(id);
+  return r && r->parent != kNone ? idOf(r->parent) : ObjectId{};
+}
+
+int World::childCount(ObjectId id) const {
+  const Record* r = use(id);
+  return r ? static_cast<int>(r->children.size()) : 0;
+}
+
+ObjectId World::child(ObjectId id, int index) const {
+  const Record* r = use(id);
+  if (r == nullptr) return {};
+  if (index < 0 || index >= static_cast<int>(r->children.size())) {
+    services_.log->write(fmt::format("runtime: object '{}' has no child {} (it has {})", r->name,
+                                     index, r->children.size()));
+    return {};
+  }
+  return idOf(r->children[static_cast<size_t>(index)]);
+}
+
+ObjectId World::find(ObjectId id, std::string_view path) const {
+  const Record* r = use(id);
+  if (r == nullptr) return {};
+  uint32_t at = id.index;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string_view part = path.substr(start, slash == std::string_view::npos ? path.npos
+                                                                               : slash - start);
+    const auto& kids = records_[at].children;
+    auto hit = std::find_if(kids.begin(), kids.end(),
+                            [&](uint32_t k) { return records_[k].name == part; });
+    if (hit == kids.end()) return {};
+    at = *hit;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return idOf(at);
+}
+
+SceneObject World::findPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view root = path.substr(0, slash);
+  for (uint32_t i : order_) {
+    const Record& r = records_[i];
+    if (r.parent != kNone || r.name != root) continue;
+    SceneObject top(const_cast<World*>(this), idOf(i));
+    if (slash == std::string_view::npos) return top;
+    ObjectId found = find(top.id(), path.substr(slash + 1));
+    if (found.generation != 0) return SceneObject(const_cast<World*>(this), found);
+  }
+  return {};
+}
+
+std::vector<SceneObject> World::objects() const {
+  std::vector<SceneObject> out;
+  out.reserve(order_.size());
+  for (uint32_t i : order_) out.emplace_back(const_cast<World*>(this), idOf(i));
+  return out;
+}
+
+Pose World::worldPoseOf(uint32_t index) const {
+  const Record& r = records_[index];
+  if (r.parent == kNone) return r.local;
+  Pose p = worldPoseOf(r.parent);
+  Vec3 scale = Vec3::one();
+  for (uint32_t i = r.parent; i != kNone; i = records_[i].parent) scale = mul(scale, records_[i].scale);
+  return {p.position + p.rotation * mul(scale, r.local.position), p.rotation * r.local.rotation};
+}
+
+Pose World::worldPose(ObjectId id) const {
+  const Record* r = use(id);
+  return r ? worldPoseOf(id.index) : Pose{};
+}
+
+void World::setWorldPose(ObjectId id, Pose pose) {
+  Record* r = use(id);
+  if (r == nullptr) return;
+  if (r->parent == kNone) {
+    r->local = pose;
+    return;
+  }
+  Pose p = worldPoseOf(r->parent);
+  Vec3 scale = Vec3::one();
+  for (uint32_t i = r->parent; i != kNone; i = records_[i].parent) scale = mul(scale, records_[i].scale);
+  Quat inv = inverse(p.rotation);
+  r->local.position = div(inv * (pose.position - p.position), scale);
+  r->local.rotation = normalize(inv * pose.rotation);
+}
+
+Pose World::localPose(ObjectId id) const {
+  const Record* r = use(id);
+  return r ? r->local : Pose{};
+}
+
+void World::setLocalPose(ObjectId id, Pose pose) {
+  if (Record* r = use(id)) r->local = pose;
+}
+
+Vec3 World::localScale(ObjectId id) const {
+  const Record* r = use(id);
+  return r ? r->scale : Vec3::one();
+}
+
+void World::setLocalScale(ObjectId id, Vec3 scale) {
+  if (Record* r = use(id)) r->scale = scale;
+}
+
+void* World::component(ObjectId id, ComponentKind kind) const {
+  Record* r = const_cast<World*>(this)->use(id);
+  return r ? r->components.get(kind) : nullptr;
+}
+
+void World::reportMissing(ObjectId id, ComponentKind kind) const {
+  static constexpr const char* kNames[] = {"Text",     "Image",      "Button",  "Slider",
+                                           "Animator", "ClipPlayer", "Joystick"};
+  const Record* r = get(id);
+  if (r == nullptr) return;  // use() already said the object is gone
+  services_.log->write(fmt::format("runtime: object '{}' has no {} component", r->name,
+                                   kNames[static_cast<int>(kind)]));
+}
+
+int World::scriptCount(ObjectId id) const {
+  const Record* r = use(id);
+  return r ? static_cast<int>(r->scripts.size()) : 0;
+}
+
+GameScript* World::scriptAt(ObjectId id, int index) const {
+  const Record* r = use(id);
+  if (r == nullptr || index < 0 || index >= static_cast<int>(r->scripts.size())) return nullptr;
+  return r->scripts[static_cast<size_t>(index)].get();
+}
+
+void World::destroy(ObjectId id) {
+  Record* r = use(id);
+  if (r == nullptr || r->pendingDestroy) return;
+  r->pendingDestroy = true;
+  destroyQueue_.push_back(id.index);
+}
+
+void World::detachFromParent(uint32_t index) {
+  uint32_t p = records_[index].parent;
+  if (p == kNone) return;
+  auto& kids = records_[p].children;
+  kids.erase(std::remove(kids.begin(), kids.end(), index), kids.end());
+  records_[index].parent = kNone;
+}
+
+void World::freeSubtree(uint32_t index) {
+  Record& r = records_[index];
+  for (uint32_t c : std::vector<uint32_t>(r.children)) freeSubtree(c);
+  for (auto& s : records_[index].scripts) scheduler_.endRoutinesOf(*s);
+  records_[index].scripts.clear();
+  records_[index].alive = false;
+  records_[index].children.clear();
+  records_[index].components = {};
+  freeSlots_.push_back(index);
+  dispatchDirty_ = true;
+}

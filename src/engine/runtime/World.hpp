@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/runtime/Blueprint.hpp"
+#include "engine/runtime/Clock.hpp"
+#include "engine/runtime/Components.hpp"
+#include "engine/runtime/Scheduler.hpp"
+#include "platform/GameScript.hpp"
+#include "platform/ScriptHost.hpp"
+#include "platform/ScriptType.hpp"
+
+class SceneLoader;
+
+// Something that feeds a frame's input: the window's events or a scripted list.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual void sample(class World& world) = 0;
+};
+
+// A physics event waiting for delivery in the physics phase.
+struct PhysicsEvent {
+  enum class Kind { Enter, Exit, Hit, Particle };
+  Kind kind;
+  SceneObject target;
+  SceneObject other;
+};
+
+struct WorldServices {
+  PrefsStore* prefs = nullptr;
+  Log* log = nullptr;
+  Input* input = nullptr;
+  AppServices* app = nullptr;
+  // Called at the end of every frame: saved preferences reach the disk here.
+  std::function<void()> endOfFrame;
+};
+
+// The objects of the loaded scene (and the persistent ones) and the frame loop over them.
+class World final : public ObjectSpace, public ScriptHost {
+ public:
+  World(WorldServices services, float frameSeconds = 1.0f / 60.0f);
+  ~World() override;
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // One frame, in the fixed order documented in WorldFrame.cpp.
+  void step();
+
+  // Building.
+  SceneObject createObject(std::string name, SceneObject parent = {}, bool active = true);
+  void setTag(SceneObject object, std::string tag);
+  void setPersistent(SceneObject object, bool persistent);
+  ObjectComponents* components(SceneObject object);
+  GameScript* addScript(SceneObject object, const ScriptType& type);
+  template <class T>
+  T* addScript(SceneObject object, const ScriptType& type) {
+    return static_cast<T*>(addScript(object, type));
+  }
+
+  // Lookups by path from the scene root, "HUD/Dialogs/Pause"; unset when absent.
+  SceneObject findPath(std::string_view path) const;
+  // Every live object in scene order.
+  std::vector<SceneObject> objects() const;
+
+  // Input-phase actions (the scripted runner and the window use these).
+  // Presses a button: runs its bindings if it is active and interactable. False otherwise.
+  bool click(SceneObject button);
+  // Runs `Script.Operation` on an object by name; false (and a log line) when unknown.
+  bool call(SceneObject object, std::string_view scriptDotOp, int arg);
+  void queuePhysicsEvent(PhysicsEvent event) { physicsEvents_.push_back(event); }
+
+  Clock& clock() { return clock_; }
+  Scheduler& scheduler() { return scheduler_; }
+  void setLoader(SceneLoader* loader) { loader_ = loader; }
+  void setInputSource(InputSource* source) { inputSource_ = source; }
+  Log& logSink() { return *services_.log; }
+  VehicleSettings vehicleSettings() { return VehicleSettings(&vehicleSettings_); }
+
+  // Scene switching (used by the loader).
+  // Creates the objects of a blueprint, kept out of play until activated.
+  ObjectId stageNode(const ObjectBlueprint& node, const std::vector<ObjectId>& built);
+  void resolveStaged(const Blueprint& blueprint, const std::vector<ObjectId>& built);
+  // Replaces every non-persistent object with the staged ones and sends OnLoad.
+  void activateStaged(const std::vector<ObjectId>& built);
+  void discardStaged(const std::vector<ObjectId>& built);
+
+  // ObjectSpace.
+  bool alive(ObjectId id) const override;
+  bool check(ObjectId id) const override;
+  const std::string& name(ObjectId id) const override;
+  const std::string& tag(ObjectId id) const override;
+  std::string path(ObjectId id) const override;
+  bool activeSelf(ObjectId id) const override;
+  bool activeInHierarchy(ObjectId id) const override;
+  void setActive(ObjectId id, bool active) override;
+  ObjectId parent(ObjectId id) const override;
+  int childCount(ObjectId id) const override;
+  ObjectId child(ObjectId id, int index) const override;
+  ObjectId find(ObjectId id, std::string_view path) const override;
+  Pose worldPose(ObjectId id) const override;
+  void setWorldPose(ObjectId id, Pose pose) override;
+  Pose localPose(ObjectId id) const override;
+  void setLocalPose(ObjectId id, Pose pose) override;
+  Vec3 localScale(ObjectId id) const override;
+  void setLocalScale(ObjectId id, Vec3 scale) override;
+  void destroy(ObjectId id) override;
+  ObjectId copy(ObjectId id, Pose pose) override;
+  void* component(ObjectId id, ComponentKind kind) const override;
+  int scriptCount(ObjectId id) const override;
+  GameScript* scriptAt(ObjectId id, int index) const override;
+  void reportMissing(ObjectId id, ComponentKind kind) const override;
+
+  // ScriptHost.
+  Time& time() override { return clock_; }
+  Scenes& scenes() override;
+  Input& input() override { return *services_.input; }
+  AppServices& app() override { return *services_.app; }
+  PrefsStore& prefs() override { return *services_.prefs; }
+  Log& log() override { return *services_.log; }
+  SceneObject findWithTag(std::string_view tag) override;
+  void invoke(GameScript& script, std::string_view op, float delay) override;
+  void startRoutine(GameScript& script, Routine routine) override;
+
+ private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  struct Record {
+    uint32_t generation = 0;
+    bool alive = false;
+    bool staged = false;
+    bool activeSelf = true;
+    bool activeInHierarchy = false;
+    bool persistent = false;
+    bool pendingDestroy = false;
+    std::string name;
+    std::string tag;
+    uint32_t parent = kNone;
+    std::vector<uint32_t> children;
+    Pose local;
+    Vec3 scale = Vec3::one();
+    ObjectComponents components;
+    std::vector<std::unique_ptr<GameScript>> scripts;
+  };
+
+  // Slots and handles.
+  Record* get(ObjectId id);
+  const Record* get(ObjectId id) const;
+  // get(), logging a stale id once.
+  Record* use(ObjectId id);
+  const Record* use(ObjectId id) const;
+  ObjectId idOf(uint32_t index) const { return {index, records_[index].generation}; }
+  SceneObject handle(uint32_t index) { return SceneObject(this, idOf(index)); }
+  uint32_t allocate();
+  void freeSubtree(uint32_t index);
+  void detachFromParent(uint32_t index);
+
+  // Activation (WorldScripts.cpp).
+  void refreshHierarchy(uint32_t index, std::vector<GameScript*>& toLoad);
+  void sendOnLoad(const std::vector<GameScript*>& scripts);
+  void appendToOrder(uint32_t index);
+  const std::vector<GameScript*>& dispatchList();
+  void deliver(const PhysicsEvent& event);
+
+  // Copying (WorldCopy.cpp).
+  uint32_t copyTree(uint32_t source, uint32_t parent,
+                    std::unordered_map<uint32_t, uint32_t>& map);
+  void remapCopiedScripts(const std::unordered_map<uint32_t, uint32_t>& map);
+
+  void compactOrder();
+  void runDestroys();
+  Pose worldPoseOf(uint32_t index) const;
+  bool activeParent(uint32_t index) const;
+
+  WorldServices services_;
+  Clock clock_;
+  Scheduler scheduler_;
+  SceneLoader* loader_ = nullptr;
+  InputSource* inputSource_ = nullptr;
+
+  std::vector<Record> records_;
+  std::vector<uint32_t> freeSlots_;
+  // Names of objects whose slots were reused, so a stale handle can still be named.
+  std::unordered_map<uint64_t, std::string> graveyard_;
+  // Live, unstaged objects in scene order.
+  std::vector<uint32_t> order_;
+  std::vector<GameScript*> dispatch_;
+  bool dispatchDirty_ = true;
+  std::vector<uint32_t> destroyQueue_;
+  std::vector<PhysicsEvent> physicsEvents_;
+  // The vehicle controller's global settings live as long as the world.
+  VehicleSettingsData vehicleSettings_;
+};

@@ -1,0 +1,214 @@
+// Copying objects during play, and building scenes from blueprints.
+//
+// A copy takes the subtree's names, tags, poses, components and scripts (through each script
+// type's copy). References that point into the copied subtree are moved to the copies, as a
+// player expects of a copied prefab; references to anything else stay.
+
+#include <fmt/format.h>
+
+#include "engine/runtime/ScriptAccess.hpp"
+#include "engine/runtime/World.hpp"
+
+namespace {
+using IndexMap = std::unordered_map<uint32_t, uint32_t>;
+}
+
+uint32_t World::copyTree(uint32_t source, uint32_t parent, IndexMap& map) {
+  uint32_t index = allocate();
+  // allocate() may grow records_: take references only after it.
+  Record& src = records_[source];
+  Record& dst = records_[index];
+  dst.name = src.name;
+  dst.tag = src.tag;
+  dst.activeSelf = src.activeSelf;
+  dst.local = src.local;
+  dst.scale = src.scale;
+  dst.components = src.components;
+  dst.parent = parent;
+  map[source] = index;
+  for (const auto& s : src.scripts) {
+    const ScriptType* t = s->type();
+    if (t == nullptr || !t->copy) {
+      services_.log->write(fmt::format("runtime: a script of '{}' cannot be copied; left out",
+                                       src.name));
+      continue;
+    }
+    std::unique_ptr<GameScript> c = t->copy(*s);
+    ScriptAccess::attach(*c, this, handle(index), t);
+    records_[index].scripts.push_back(std::move(c));
+  }
+  if (parent != kNone) records_[parent].children.push_back(index);
+  appendToOrder(index);
+  std::vector<uint32_t> kids = records_[source].children;
+  for (uint32_t k : kids) copyTree(k, index, map);
+  return index;
+}
+
+void World::remapCopiedScripts(const IndexMap& map) {
+  auto remap = [&](SceneObject o) {
+    if (o.space() != this) return o;
+    auto it = map.find(o.id().index);
+    if (it == map.end() || !alive(o.id())) return o;
+    return handle(it->second);
+  };
+  auto remapLink = [&](ScriptLink link) {
+    SceneObject to = remap(link.object);
+    if (to == link.object) return link;
+    // The same script position on the copy.
+    Record& from = records_[link.object.id().index];
+    for (size_t i = 0; i < from.scripts.size(); ++i) {
+      if (from.scripts[i].get() == link.script) {
+        return ScriptLink{to, records_[to.id().index].scripts[i].get()};
+      }
+    }
+    return link;
+  };
+  for (const auto& [src, dst] : map) {
+    Record& r = records_[dst];
+    for (auto& b : r.components.onClick) b.target = remapLink(b.target);
+    for (auto& s : r.scripts) {
+      for (const FieldInfo& f : s->type()->fields) {
+        FieldValue v = f.get(*s);
+        bool touched = true;
+        if (auto* o = std::get_if<SceneObject>(&v)) {
+          *o = remap(*o);
+        } else if (auto* list = std::get_if<std::vector<SceneObject>>(&v)) {
+          for (auto& e : *list) e = remap(e);
+        } else if (auto* link = std::get_if<ScriptLink>(&v)) {
+          *link = remapLink(*link);
+        } else if (auto* t = std::get_if<TextLabel>(&v)) {
+          *t = TextLabel(remap(t->object()));
+        } else if (auto* i = std::get_if<Image>(&v)) {
+          *i = Image(remap(i->object()));
+        } else if (auto* b = std::get_if<Button>(&v)) {
+          *b = Button(remap(b->object()));
+        } else if (auto* sl = std::get_if<Slider>(&v)) {
+          *sl = Slider(remap(sl->object()));
+        } else if (auto* a = std::get_if<Animator>(&v)) {
+          *a = Animator(remap(a->object()));
+        } else if (auto* c = std::get_if<ClipPlayer>(&v)) {
+          *c = ClipPlayer(remap(c->object()));
+        } else if (auto* j = std::get_if<Joystick>(&v)) {
+          *j = Joystick(remap(j->object()));
+        } else {
+          touched = false;
+        }
+        if (touched) f.set(*s, v);
+      }
+    }
+  }
+}
+
+ObjectId World::copy(ObjectId id, Pose pose) {
+  if (use(id) == nullptr) return {};
+  IndexMap map;
+  uint32_t root = copyTree(id.index, kNone, map);
+  records_[root].local = pose;
+  remapCopiedScripts(map);
+  std::vector<GameScript*> toLoad;
+  refreshHierarchy(root, toLoad);
+  sendOnLoad(toLoad);
+  return idOf(root);
+}
+
+ObjectId World::stageNode(const ObjectBlueprint& node, const std::vector<ObjectId>& built) {
+  uint32_t index = allocate();
+  Record& r = records_[index];
+  r.staged = true;
+  r.name = node.name;
+  r.tag = node.tag;
+  r.activeSelf = node.active;
+  r.persistent = node.persistent;
+  r.local = node.pose;
+  r.scale = node.scale;
+  r.components = node.components;
+  if (node.parent >= 0) {
+    r.parent = built[static_cast<size_t>(node.parent)].index;
+    records_[r.parent].children.push_back(index);
+  }
+  for (const ScriptBlueprint& sb : node.scripts) {
+    std::unique_ptr<GameScript> s = sb.type->make();
+    ScriptAccess::attach(*s, this, handle(index), sb.type);
+    s->setEnabled(sb.enabled);
+    records_[index].scripts.push_back(std::move(s));
+  }
+  return idOf(index);
+}
+
+void World::resolveStaged(const Blueprint& bp, const std::vector<ObjectId>& built) {
+  auto object = [&](int node) { return SceneObject(this, built[static_cast<size_t>(node)]); };
+  auto link = [&](ScriptNodeRef ref) {
+    Record& r = records_[built[static_cast<size_t>(ref.node)].index];
+    return ScriptLink{object(ref.node), r.scripts[static_cast<size_t>(ref.script)].get()};
+  };
+  for (size_t n = 0; n < bp.objects.size(); ++n) {
+    const ObjectBlueprint& node = bp.objects[n];
+    Record& r = records_[built[n].index];
+    for (const ClickBlueprint& c : node.onClick)
+      r.components.onClick.push_back({link(c.target), c.op, c.arg});
+    for (size_t si = 0; si < node.scripts.size(); ++si) {
+      GameScript& s = *records_[built[n].index].scripts[si];
+      for (const FieldAssignment& a : node.scripts[si].fields) {
+        FieldValue v = std::visit(
+            [&](const auto& x) -> FieldValue {
+              using T = std::decay_t<decltype(x)>;
+              if constexpr (std::is_same_v<T, NodeRef>) {
+                return object(x.node);
+              } else if constexpr (std::is_same_v<T, std::vector<NodeRef>>) {
+                std::vector<SceneObject> list;
+                for (NodeRef e : x) list.push_back(e.node >= 0 ? object(e.node) : SceneObject());
+                return list;
+              } else if constexpr (std::is_same_v<T, ComponentRef>) {
+                SceneObject o = object(x.node);
+                switch (x.kind) {
+                  case ComponentKind::Text: return TextLabel(o);
+                  case ComponentKind::Image: return Image(o);
+                  case ComponentKind::Button: return Button(o);
+                  case ComponentKind::Slider: return Slider(o);
+                  case ComponentKind::Animator: return Animator(o);
+                  case ComponentKind::ClipPlayer: return ClipPlayer(o);
+                  case ComponentKind::Joystick: return Joystick(o);
+                }
+                return TextLabel(o);
+              } else if constexpr (std::is_same_v<T, ScriptNodeRef>) {
+                return link(x);
+              } else if constexpr (std::is_same_v<T, VehicleSettingsRef>) {
+                return VehicleSettings(&vehicleSettings_);
+              } else {
+                return x;
+              }
+            },
+            a.value);
+        a.field->set(s, v);
+      }
+    }
+  }
+}
+
+void World::activateStaged(const std::vector<ObjectId>& built) {
+  // The old scene goes first, all at once: its routines and calls die with it.
+  for (uint32_t i : std::vector<uint32_t>(order_)) {
+    Record& r = records_[i];
+    if (r.alive && !r.staged && r.parent == kNone && !r.persistent) {
+      freeSubtree(i);
+    }
+  }
+  compactOrder();
+  std::erase_if(destroyQueue_, [&](uint32_t i) { return !records_[i].alive; });
+  physicsEvents_.clear();
+  for (ObjectId id : built) {
+    records_[id.index].staged = false;
+    appendToOrder(id.index);
+  }
+  std::vector<GameScript*> toLoad;
+  for (ObjectId id : built)
+    if (records_[id.index].parent == kNone) refreshHierarchy(id.index, toLoad);
+  sendOnLoad(toLoad);
+}
+
+void World::discardStaged(const std::vector<ObjectId>& built) {
+  for (ObjectId id : built) {
+    Record* r = get(id);
+    if (r != nullptr && r->parent == kNone) freeSubtree(id.index);
+  }
+}

@@ -1,0 +1,84 @@
+#include <algorithm>
+
+#include "engine/runtime/SceneLoader.hpp"
+#include "engine/runtime/ScriptAccess.hpp"
+#include "engine/runtime/World.hpp"
+
+// The frame, top to bottom. Every loop walks a snapshot of the scripts as the phase began:
+// objects created during a phase join the next frame; objects destroyed during a frame stay
+// readable until its last phase.
+void World::step() {
+  // 1. A requested scene switch, or the next slice of an asynchronous load.
+  if (loader_ != nullptr) loader_->beginFrame(*this);
+
+  // 2. Input: the window's events or the scripted ones of this frame.
+  if (inputSource_ != nullptr) inputSource_->sample(*this);
+
+  // 3. Time, with the time scale as last written.
+  clock_.advance();
+
+  // 4. OnBegin, once, before a script's first frame.
+  {
+    const auto& list = dispatchList();
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+      GameScript* s = list[i];
+      if (ScriptAccess::runnable(*s) && !ScriptAccess::begun(*s)) {
+        ScriptAccess::markBegun(*s);
+        s->OnBegin();
+      }
+    }
+  }
+
+  // 5. Physics events in the order they were produced.
+  {
+    std::vector<PhysicsEvent> events;
+    events.swap(physicsEvents_);
+    for (const PhysicsEvent& e : events) deliver(e);
+  }
+
+  // 6. OnFrame. A script that has not begun (switched on this frame) waits for the next.
+  {
+    const auto& list = dispatchList();
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+      GameScript* s = list[i];
+      if (ScriptAccess::runnable(*s) && ScriptAccess::begun(*s)) s->OnFrame();
+    }
+  }
+
+  // 7. Due timed calls, then routines whose wait has ended.
+  scheduler_.runDueCalls(clock_.now());
+  scheduler_.runDueRoutines(clock_.now(), clock_.frameCount());
+
+  // 8. OnAfterFrame.
+  {
+    const auto& list = dispatchList();
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+      GameScript* s = list[i];
+      if (ScriptAccess::runnable(*s) && ScriptAccess::begun(*s)) s->OnAfterFrame();
+    }
+  }
+
+  // 9. Deferred destroys.
+  runDestroys();
+
+  // Saved preferences written this frame reach the disk before the next one starts.
+  if (services_.endOfFrame) services_.endOfFrame();
+}
+
+void World::runDestroys() {
+  if (destroyQueue_.empty()) return;
+  std::vector<uint32_t> queue;
+  queue.swap(destroyQueue_);
+  for (uint32_t i : queue) {
+    // Already gone with a destroyed ancestor.
+    if (!records_[i].alive) continue;
+    detachFromParent(i);
+    freeSubtree(i);
+  }
+  compactOrder();
+}
+
+void World::compactOrder() {
+  std::erase_if(order_, [&](uint32_t i) { return !records_[i].alive; });
+  dispatchDirty_ = true;
+}

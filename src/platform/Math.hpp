@@ -1,0 +1,69 @@
+#pragma once
+
+// Vector and rotation maths the game's components use. Y is up, Z is forward, X is right;
+// Euler angles are in degrees and applied Z first, then X, then Y.
+
+struct Vec3 {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+
+  static constexpr Vec3 zero() { return {0.0f, 0.0f, 0.0f}; }
+  static constexpr Vec3 one() { return {1.0f, 1.0f, 1.0f}; }
+  static constexpr Vec3 up() { return {0.0f, 1.0f, 0.0f}; }
+  static constexpr Vec3 forward() { return {0.0f, 0.0f, 1.0f}; }
+  static constexpr Vec3 right() { return {1.0f, 0.0f, 0.0f}; }
+
+  friend constexpr Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+  friend constexpr Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+  friend constexpr Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
+  friend constexpr Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+  friend constexpr Vec3 operator*(float s, Vec3 a) { return a * s; }
+  friend constexpr Vec3 operator/(Vec3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
+  constexpr Vec3& operator+=(Vec3 b) { return *this = *this + b; }
+  constexpr Vec3& operator-=(Vec3 b) { return *this = *this - b; }
+  friend constexpr bool operator==(Vec3 a, Vec3 b) = default;
+};
+
+struct Quat {
+  float w = 1.0f;
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+
+  static constexpr Quat identity() { return {}; }
+  friend constexpr bool operator==(Quat a, Quat b) = default;
+};
+
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+};
+
+float dot(Vec3 a, Vec3 b);
+Vec3 cross(Vec3 a, Vec3 b);
+float length(Vec3 v);
+float distance(Vec3 a, Vec3 b);
+// Zero stays zero rather than turning into NaNs.
+Vec3 normalize(Vec3 v);
+Vec3 lerp(Vec3 a, Vec3 b, float t);
+
+Quat operator*(Quat a, Quat b);
+Vec3 operator*(Quat q, Vec3 v);
+Quat inverse(Quat q);
+Quat normalize(Quat q);
+Quat angleAxis(float degrees, Vec3 axis);
+Quat fromEulerDegrees(Vec3 degrees);
+// Each angle in [0, 360).
+Vec3 toEulerDegrees(Quat q);
+float angleBetween(Quat a, Quat b);  // degrees, 0..180
+
+// Steps from `current` towards `target` by at most `maxStep`, never overshooting.
+Vec3 moveTowards(Vec3 current, Vec3 target, float maxStep);
+// Turns from `from` towards `to` by at most `maxDegrees`, never overshooting.
+Quat rotateTowards(Quat from, Quat to, float maxDegrees);
+// The rotation whose forward is `forward` and whose up is as close to `up` as possible.
+Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
+// Spherical interpolation of vectors: direction turns by angle, length moves linearly.
+Vec3 slerp(Vec3 a, Vec3 b, float t);
+Quat slerp(Quat a, Quat b, float t);
