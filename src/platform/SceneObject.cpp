@@ -30,14 +30,15 @@ SceneObject SceneObject::find(std::string_view path) const {
 
 Vec3 SceneObject::position() const { return space_ ? space_->worldPose(id_).position : Vec3{}; }
 void SceneObject::setPosition(Vec3 p) const {
-  if (!space_) return;
+  // One check, so a stale handle logs once for the whole step.
+  if (!check()) return;
   Pose pose = space_->worldPose(id_);
   pose.position = p;
   space_->setWorldPose(id_, pose);
 }
 Quat SceneObject::rotation() const { return space_ ? space_->worldPose(id_).rotation : Quat{}; }
 void SceneObject::setRotation(Quat r) const {
-  if (!space_) return;
+  if (!check()) return;
   Pose pose = space_->worldPose(id_);
   pose.rotation = normalize(r);
   space_->setWorldPose(id_, pose);
@@ -49,7 +50,7 @@ Vec3 SceneObject::localPosition() const {
   return space_ ? space_->localPose(id_).position : Vec3{};
 }
 void SceneObject::setLocalPosition(Vec3 p) const {
-  if (!space_) return;
+  if (!check()) return;
   Pose pose = space_->localPose(id_);
   pose.position = p;
   space_->setLocalPose(id_, pose);
@@ -58,7 +59,7 @@ Quat SceneObject::localRotation() const {
   return space_ ? space_->localPose(id_).rotation : Quat{};
 }
 void SceneObject::setLocalRotation(Quat r) const {
-  if (!space_) return;
+  if (!check()) return;
   Pose pose = space_->localPose(id_);
   pose.rotation = normalize(r);
   space_->setLocalPose(id_, pose);
@@ -73,14 +74,14 @@ Vec3 SceneObject::up() const { return rotation() * Vec3::up(); }
 Vec3 SceneObject::right() const { return rotation() * Vec3::right(); }
 
 void SceneObject::translate(Vec3 delta) const {
-  if (!space_) return;
+  if (!check()) return;
   Pose pose = space_->worldPose(id_);
   pose.position += pose.rotation * delta;
   space_->setWorldPose(id_, pose);
 }
 
 void SceneObject::rotate(Vec3 degrees) const {
-  if (!space_) return;
+  if (!check()) return;
   Pose pose = space_->localPose(id_);
   pose.rotation = normalize(pose.rotation * fromEulerDegrees(degrees));
   space_->setLocalPose(id_, pose);

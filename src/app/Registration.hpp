@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/ScriptCatalog.hpp"
+
+// Registers every script type of the game: one call per subsystem folder.
+void registerGameScripts(ScriptCatalog& catalog);

@@ -1,0 +1,153 @@
+#include "engine/runner/ScenarioScript.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/input/FrameInput.hpp"
+
+namespace {
+
+struct Shape {
+  std::string_view name;
+  ScenarioEvent::Kind kind;
+  std::string_view usage;
+};
+
+constexpr Shape kShapes[] = {
+    {"click", ScenarioEvent::Kind::Click, "click <object path>"},
+    {"call", ScenarioEvent::Kind::Call, "call <object path> <Script>.<Operation> [integer]"},
+    {"key", ScenarioEvent::Kind::Key, "key <key name>"},
+    {"axis", ScenarioEvent::Kind::Axis, "axis \"Mouse X\"|\"Mouse Y\" <value>"},
+    {"enter", ScenarioEvent::Kind::Enter, "enter <object path> <other object path>"},
+    {"exit", ScenarioEvent::Kind::Exit, "exit <object path> <other object path>"},
+    {"hit", ScenarioEvent::Kind::Hit, "hit <object path> <other object path>"},
+    {"particle", ScenarioEvent::Kind::Particle, "particle <object path> <particle object path>"},
+    {"drive", ScenarioEvent::Kind::Drive, "drive <throttle -1..1> <steer -1..1>"},
+    {"walk", ScenarioEvent::Kind::Walk, "walk <x -1..1> <y -1..1>"},
+};
+
+// Splits on blanks; a double-quoted run is one word. Nullopt on an unclosed quote.
+std::optional<std::vector<std::string>> words(const std::string& line) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+      ++i;
+      continue;
+    }
+    if (line[i] == '#') break;
+    std::string w;
+    if (line[i] == '"') {
+      size_t end = line.find('"', i + 1);
+      if (end == std::string::npos) return std::nullopt;
+      w = line.substr(i + 1, end - i - 1);
+      i = end + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+template <class T>
+bool number(const std::string& s, T& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+ScenarioScript parseScenario(const std::string& text, const std::string& shownName) {
+  ScenarioScript script;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    auto fault = [&](const std::string& why) {
+      script.faults.push_back(fmt::format("{}:{}: {}", shownName, lineNo, why));
+    };
+    auto w = words(line);
+    if (!w) {
+      fault("a double quote is not closed");
+      continue;
+    }
+    if (w->empty()) continue;
+    ScenarioEvent e;
+    e.line = lineNo;
+    if (!number((*w)[0], e.frame) || e.frame < 1) {
+      fault(fmt::format("'{}' is not a frame number (frames count from 1)", (*w)[0]));
+      continue;
+    }
+    if (w->size() < 2) {
+      fault("an event name must follow the frame number");
+      continue;
+    }
+    const Shape* shape = nullptr;
+    for (const Shape& s : kShapes)
+      if (s.name == (*w)[1]) shape = &s;
+    if (shape == nullptr) {
+      fault(fmt::format("unknown event '{}'; events are click, call, key, axis, enter, exit, hit, particle, drive, walk", (*w)[1]));
+      continue;
+    }
+    e.kind = shape->kind;
+    e.args.assign(w->begin() + 2, w->end());
+    const auto& a = e.args;
+    auto usage = [&] { fault(fmt::format("expected: <frame> {}", shape->usage)); };
+    bool ok = true;
+    switch (e.kind) {
+      case ScenarioEvent::Kind::Click: ok = a.size() == 1; break;
+      case ScenarioEvent::Kind::Call:
+        ok = (a.size() == 2 || a.size() == 3) && a[1].find('.') != std::string::npos &&
+             (a.size() == 2 || number(a[2], e.intArg));
+        break;
+      case ScenarioEvent::Kind::Key:
+        ok = a.size() == 1 && keyFromName(a[0]).has_value();
+        if (a.size() == 1 && !ok) {
+          fault(fmt::format("unknown key '{}'", a[0]));
+          continue;
+        }
+        break;
+      case ScenarioEvent::Kind::Axis:
+        ok = a.size() == 2 && (a[0] == "Mouse X" || a[0] == "Mouse Y") && number(a[1], e.a) && std::isfinite(e.a);
+        break;
+      case ScenarioEvent::Kind::Enter:
+      case ScenarioEvent::Kind::Exit:
+      case ScenarioEvent::Kind::Hit:
+      case ScenarioEvent::Kind::Particle: ok = a.size() == 2; break;
+      case ScenarioEvent::Kind::Drive:
+      case ScenarioEvent::Kind::Walk:
+        ok = a.size() == 2 && number(a[0], e.a) && number(a[1], e.b) && std::abs(e.a) <= 1.0f &&
+             std::abs(e.b) <= 1.0f;
+        break;
+    }
+    if (!ok) {
+      usage();
+      continue;
+    }
+    script.events.push_back(std::move(e));
+  }
+  std::stable_sort(script.events.begin(), script.events.end(),
+                   [](const ScenarioEvent& x, const ScenarioEvent& y) { return x.frame < y.frame; });
+  return script;
+}
+
+ScenarioScript readScenario(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) {
+    ScenarioScript s;
+    s.faults.push_back(file.generic_string() + ": the script file cannot be read");
+    return s;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return parseScenario(text.str(), file.generic_string());
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// Shared by the two halves of the scene-file compiler: reading files and prefabs into a tree
+// of raw nodes, then compiling the nodes into a blueprint.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/registry/Registry.hpp"
+#include "engine/runtime/Blueprint.hpp"
+
+using Json = nlohmann::json;
+
+class Faults {
+ public:
+  void add(const std::string& file, const std::string& pointer, const std::string& sentence) {
+    lines_.push_back(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + sentence);
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+  bool empty() const { return lines_.empty(); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// Where a value was written: references in it resolve against `base` (a raw node id, or -1
+// for the scene's top level).
+struct Origin {
+  std::string file;
+  std::string pointer;
+  int base = -1;
+};
+
+struct RawValue {
+  Json value;
+  Origin origin;
+};
+
+struct RawScript {
+  std::string type;
+  Origin origin;
+  bool enabled = true;
+  std::map<std::string, RawValue> fields;
+};
+
+struct RawComponent {
+  Json properties = Json::object();
+  // Per property, where it was last written.
+  std::map<std::string, Origin> origins;
+  Origin origin;
+};
+
+struct RawNode {
+  int id = -1;
+  std::string name;
+  std::string tag;
+  bool active = true;
+  bool persistent = false;
+  Vec3 position;
+  Vec3 rotation;  // Euler degrees
+  Vec3 scale = Vec3::one();
+  Origin origin;
+  std::map<std::string, RawComponent> components;
+  std::vector<RawScript> scripts;
+  std::vector<std::unique_ptr<RawNode>> children;
+};
+
+// Reads a scene file into raw top-level nodes, expanding prefabs and their overrides.
+std::vector<std::unique_ptr<RawNode>> readSceneTree(const std::filesystem::path& contentDir,
+                                                    const std::string& file, Faults& faults);
+
+// Compiles raw nodes (already read) into a blueprint, checking every reference.
+Blueprint compileTree(const std::vector<std::unique_ptr<RawNode>>& roots,
+                      const Registry& registry, Faults& faults);
+
+// Reads [x, y, z]; false when the value is not three numbers.
+bool readVec3(const Json& j, Vec3& out);
+std::string describeJson(const Json& j);

@@ -1,0 +1,368 @@
+// Reading scene files and prefabs into raw nodes.
+//
+// A prefab is a file holding one object tree. An instance names it with "prefab" and may
+// rename, move and re-tag it, add components, scripts and children, and override anything
+// below its root through "overrides" keyed by paths relative to the instance ("." is the
+// root). References written inside a prefab resolve against the prefab's root; references
+// written in the instance's file resolve where that file's do. Prefab paths stay inside the
+// content folder, and a prefab may not include itself.
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/scene/SceneFileParts.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kObjectKeys = {"name",  "tag",        "active",   "persistent",
+                                              "position", "rotation", "scale",   "components",
+                                              "scripts",  "children", "prefab",  "overrides"};
+
+bool within(const fs::path& root, const fs::path& p) {
+  auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+  return r == root.end();
+}
+
+std::string joinPointer(const std::string& base, const std::string& key) {
+  std::string escaped;
+  for (char c : key) {
+    if (c == '~') {
+      escaped += "~0";
+    } else if (c == '/') {
+      escaped += "~1";
+    } else {
+      escaped += c;
+    }
+  }
+  return base + "/" + escaped;
+}
+
+std::string joinPointer(const std::string& base, size_t index) {
+  return base + "/" + std::to_string(index);
+}
+
+class Reader {
+ public:
+  Reader(const fs::path& contentDir, Faults& faults)
+      : display_(contentDir), root_(fs::weakly_canonical(contentDir)), faults_(faults) {}
+
+  std::vector<std::unique_ptr<RawNode>> readScene(const std::string& file) {
+    std::vector<std::unique_ptr<RawNode>> roots;
+    std::optional<Json> doc = parse(file, "", "");
+    if (!doc) return roots;
+    std::string shown = shownName(file);
+    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
+      faults_.add(shown, "", "a scene file is an object with an \"objects\" list");
+      return roots;
+    }
+    for (const auto& [key, _] : doc->items()) {
+      if (key != "objects")
+        faults_.add(shown, joinPointer("", key), fmt::format("unknown key '{}'; a scene file has only \"objects\"", key));
+    }
+    const Json& objects = (*doc)["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+      if (auto n = readObject(objects[i], shown, joinPointer("/objects", i), -1, false))
+        roots.push_back(std::move(n));
+    }
+    return roots;
+  }
+
+ private:
+  std::string shownName(const std::string& file) const { return (display_ / file).generic_string(); }
+
+  std::optional<Json> parse(const std::string& file, const std::string& fromFile,
+                            const std::string& fromPointer) {
+    fs::path full = root_ / file;
+    std::ifstream in(full);
+    if (!in) {
+      if (fromFile.empty()) {
+        faults_.add(shownName(file), "", "the file cannot be read; check that it exists");
+      } else {
+        faults_.add(fromFile, fromPointer,
+                    fmt::format("prefab '{}' cannot be read; check that it exists", file));
+      }
+      return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+      return Json::parse(text.str());
+    } catch (const Json::parse_error& e) {
+      faults_.add(shownName(file), "", fmt::format("not valid JSON: {}", e.what()));
+      return std::nullopt;
+    }
+  }
+
+  std::unique_ptr<RawNode> readObject(const Json& j, const std::string& file,
+                                      const std::string& ptr, int base, bool prefabRoot) {
+    if (!j.is_object()) {
+      faults_.add(file, ptr, "an object entry must be a JSON object");
+      return nullptr;
+    }
+    for (const auto& [key, _] : j.items()) {
+      if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end())
+        faults_.add(file, joinPointer(ptr, key), fmt::format("unknown key '{}' on an object", key));
+    }
+    std::unique_ptr<RawNode> node;
+    if (j.contains("prefab")) {
+      node = instantiate(j, file, ptr, base);
+      if (!node) return nullptr;
+    } else {
+      node = std::make_unique<RawNode>();
+      node->id = nextId_++;
+      if (prefabRoot) base = node->id;
+      node->origin = {file, ptr, base};
+      if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+        faults_.add(file, joinPointer(ptr, "name"), "every object needs a \"name\" (a non-empty string)");
+      }
+      if (j.contains("overrides"))
+        faults_.add(file, joinPointer(ptr, "overrides"), "\"overrides\" belongs on a prefab instance");
+    }
+    applyObjectKeys(*node, j, {file, ptr, base});
+    if (j.contains("children")) {
+      const Json& kids = j["children"];
+      if (!kids.is_array()) {
+        faults_.add(file, joinPointer(ptr, "children"), "\"children\" must be a list of objects");
+      } else {
+        for (size_t i = 0; i < kids.size(); ++i) {
+          if (auto c = readObject(kids[i], file, joinPointer(joinPointer(ptr, "children"), i), base, false))
+            node->children.push_back(std::move(c));
+        }
+      }
+    }
+    return node;
+  }
+
+  std::unique_ptr<RawNode> instantiate(const Json& j, const std::string& file,
+                                       const std::string& ptr, int base) {
+    std::string at = joinPointer(ptr, "prefab");
+    if (!j["prefab"].is_string()) {
+      faults_.add(file, at, "\"prefab\" must be a path inside the content folder");
+      return nullptr;
+    }
+    std::string rel = j["prefab"].get<std::string>();
+    fs::path full = fs::weakly_canonical(root_ / rel);
+    if (fs::path(rel).is_absolute() || !within(root_, full)) {
+      faults_.add(file, at, fmt::format("prefab path '{}' leaves the content folder; give a path inside it", rel));
+      return nullptr;
+    }
+    std::string key = full.generic_string();
+    if (std::find(stack_.begin(), stack_.end(), key) != stack_.end()) {
+      std::string chain;
+      for (const auto& s : stack_) chain += fs::relative(s, root_).generic_string() + " -> ";
+      faults_.add(file, at, fmt::format("prefab '{}' includes itself ({}{}); break the loop", rel, chain, rel));
+      return nullptr;
+    }
+    std::string relFile = fs::relative(full, root_).generic_string();
+    std::optional<Json> doc = parse(relFile, file, at);
+    if (!doc) return nullptr;
+    stack_.push_back(key);
+    std::unique_ptr<RawNode> node = readObject(*doc, shownName(relFile), "", -1, true);
+    stack_.pop_back();
+    if (!node) return nullptr;
+    if (j.contains("overrides")) applyOverrides(*node, j["overrides"], {file, joinPointer(ptr, "overrides"), base});
+    return node;
+  }
+
+  void applyObjectKeys(RawNode& node, const Json& j, const Origin& o) {
+    auto str = [&](const char* key, std::string& out) {
+      if (!j.contains(key)) return;
+      if (j[key].is_string()) {
+        out = j[key].get<std::string>();
+      } else {
+        faults_.add(o.file, joinPointer(o.pointer, key), fmt::format("\"{}\" must be a string", key));
+      }
+    };
+    auto flag = [&](const char* key, bool& out) {
+      if (!j.contains(key)) return;
+      if (j[key].is_boolean()) {
+        out = j[key].get<bool>();
+      } else {
+        faults_.add(o.file, joinPointer(o.pointer, key), fmt::format("\"{}\" must be true or false", key));
+      }
+    };
+    auto vec = [&](const char* key, Vec3& out) {
+      if (j.contains(key) && !readVec3(j[key], out))
+        faults_.add(o.file, joinPointer(o.pointer, key), fmt::format("\"{}\" must be [x, y, z]", key));
+    };
+    str("name", node.name);
+    str("tag", node.tag);
+    flag("active", node.active);
+    flag("persistent", node.persistent);
+    vec("position", node.position);
+    vec("rotation", node.rotation);
+    vec("scale", node.scale);
+    if (j.contains("components")) readComponents(node, j["components"], {o.file, joinPointer(o.pointer, "components"), o.base});
+    if (j.contains("scripts")) readScripts(node, j["scripts"], {o.file, joinPointer(o.pointer, "scripts"), o.base});
+  }
+
+  void readComponents(RawNode& node, const Json& j, const Origin& o) {
+    if (!j.is_object()) {
+      faults_.add(o.file, o.pointer, "\"components\" must map component kinds to their properties");
+      return;
+    }
+    for (const auto& [kind, props] : j.items()) {
+      Origin at{o.file, joinPointer(o.pointer, kind), o.base};
+      if (!props.is_object()) {
+        faults_.add(at.file, at.pointer, fmt::format("the properties of {} must be a JSON object", kind));
+        continue;
+      }
+      RawComponent& c = node.components[kind];
+      c.origin = at;
+      for (const auto& [name, value] : props.items()) {
+        c.properties[name] = value;
+        c.origins[name] = {at.file, joinPointer(at.pointer, name), at.base};
+      }
+    }
+  }
+
+  void readScripts(RawNode& node, const Json& j, const Origin& o) {
+    if (!j.is_array()) {
+      faults_.add(o.file, o.pointer, "\"scripts\" must be a list of {\"type\": …, \"fields\": {…}}");
+      return;
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+      const Json& s = j[i];
+      Origin at{o.file, joinPointer(o.pointer, i), o.base};
+      if (!s.is_object() || !s.contains("type") || !s["type"].is_string()) {
+        faults_.add(at.file, at.pointer, "a script entry needs a \"type\" naming a script class");
+        continue;
+      }
+      RawScript rs;
+      rs.type = s["type"].get<std::string>();
+      rs.origin = at;
+      for (const auto& [key, _] : s.items()) {
+        if (key != "type" && key != "enabled" && key != "fields")
+          faults_.add(at.file, joinPointer(at.pointer, key), fmt::format("unknown key '{}' on a script; use \"type\", \"enabled\" or \"fields\"", key));
+      }
+      readScriptBody(rs, s, at);
+      node.scripts.push_back(std::move(rs));
+    }
+  }
+
+  void readScriptBody(RawScript& rs, const Json& s, const Origin& at) {
+    if (s.contains("enabled")) {
+      if (s["enabled"].is_boolean()) {
+        rs.enabled = s["enabled"].get<bool>();
+      } else {
+        faults_.add(at.file, joinPointer(at.pointer, "enabled"), "\"enabled\" must be true or false");
+      }
+    }
+    if (!s.contains("fields")) return;
+    const Json& f = s["fields"];
+    std::string fp = joinPointer(at.pointer, "fields");
+    if (!f.is_object()) {
+      faults_.add(at.file, fp, "\"fields\" must map field names to values");
+      return;
+    }
+    for (const auto& [name, value] : f.items())
+      rs.fields[name] = RawValue{value, {at.file, joinPointer(fp, name), at.base}};
+  }
+
+  static RawNode* descend(RawNode& root, const std::string& path) {
+    if (path == ".") return &root;
+    RawNode* at = &root;
+    std::stringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+      RawNode* next = nullptr;
+      for (auto& c : at->children) {
+        if (c->name == part) {
+          next = c.get();
+          break;
+        }
+      }
+      if (next == nullptr) return nullptr;
+      at = next;
+    }
+    return at;
+  }
+
+  void applyOverrides(RawNode& root, const Json& j, const Origin& o) {
+    if (!j.is_object()) {
+      faults_.add(o.file, o.pointer, "\"overrides\" must map paths inside the prefab (\".\" for its root) to changes");
+      return;
+    }
+    for (const auto& [path, change] : j.items()) {
+      Origin at{o.file, joinPointer(o.pointer, path), o.base};
+      RawNode* target = descend(root, path);
+      if (target == nullptr) {
+        faults_.add(at.file, at.pointer, fmt::format("the prefab has no object at '{}'; paths start below its root", path));
+        continue;
+      }
+      if (!change.is_object()) {
+        faults_.add(at.file, at.pointer, "an override must be a JSON object");
+        continue;
+      }
+      Json plain = change;
+      plain.erase("scripts");
+      for (const auto& [key, _] : plain.items()) {
+        if (key == "children" || key == "prefab" || key == "overrides")
+          faults_.add(at.file, joinPointer(at.pointer, key), fmt::format("\"{}\" cannot be overridden", key));
+      }
+      applyObjectKeys(*target, plain, at);
+      if (change.contains("scripts")) overrideScripts(*target, change["scripts"], {at.file, joinPointer(at.pointer, "scripts"), at.base});
+    }
+  }
+
+  void overrideScripts(RawNode& node, const Json& j, const Origin& o) {
+    if (!j.is_object()) {
+      faults_.add(o.file, o.pointer, "script overrides map a script type to {\"enabled\": …, \"fields\": {…}}");
+      return;
+    }
+    for (const auto& [type, body] : j.items()) {
+      Origin at{o.file, joinPointer(o.pointer, type), o.base};
+      auto it = std::find_if(node.scripts.begin(), node.scripts.end(), [&](const RawScript& s) { return s.type == type; });
+      if (it == node.scripts.end()) {
+        faults_.add(at.file, at.pointer, fmt::format("object '{}' has no {} to override", node.name, type));
+        continue;
+      }
+      if (!body.is_object()) {
+        faults_.add(at.file, at.pointer, "a script override must be a JSON object");
+        continue;
+      }
+      readScriptBody(*it, body, at);
+    }
+  }
+
+  fs::path display_;
+  fs::path root_;
+  Faults& faults_;
+  int nextId_ = 0;
+  std::vector<std::string> stack_;
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<RawNode>> readSceneTree(const fs::path& contentDir,
+                                                    const std::string& file, Faults& faults) {
+  Reader reader(contentDir, faults);
+  return reader.readScene(file);
+}
+
+bool readVec3(const Json& j, Vec3& out) {
+  if (!j.is_array() || j.size() != 3) return false;
+  for (const auto& e : j)
+    if (!e.is_number()) return false;
+  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  return true;
+}
+
+std::string describeJson(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a number with a fraction";
+    case Json::value_t::array: return "a list";
+    case Json::value_t::object: return "an object";
+    default: return "a value";
+  }
+}

@@ -1,0 +1,230 @@
+#include "WorldFixture.hpp"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST_F(WorldTest, EventsRunInFrameOrderAndSceneOrder) {
+  SceneObject a = world_.createObject("A");
+  SceneObject b = world_.createObject("B");
+  addProbe(a, "a");
+  addProbe(b, "b");
+  EXPECT_THAT(take(), ElementsAre("a:load", "b:load"));
+  steps(2);
+  EXPECT_THAT(take(), ElementsAre("a:begin", "b:begin", "a:frame", "b:frame", "a:after",
+                                  "b:after", "a:frame", "b:frame", "a:after", "b:after"));
+}
+
+TEST_F(WorldTest, SwitchedOffScriptGetsNoFrameEventsAndBeginsOnceWhenSwitchedOn) {
+  SceneObject a = world_.createObject("A");
+  Probe* p = addProbe(a, "a");
+  p->setEnabled(false);
+  take();
+  steps(2);
+  EXPECT_THAT(take(), IsEmpty());
+  p->setEnabled(true);
+  steps(1);
+  EXPECT_THAT(take(), ElementsAre("a:begin", "a:frame", "a:after"));
+  p->setEnabled(false);
+  steps(1);
+  p->setEnabled(true);
+  steps(1);
+  EXPECT_THAT(take(), ElementsAre("a:frame", "a:after"));
+}
+
+TEST_F(WorldTest, InactiveParentHidesChildrenAndLoadWaitsForFirstActivation) {
+  SceneObject parent = world_.createObject("P", {}, false);
+  SceneObject child = world_.createObject("C", parent);
+  addProbe(child, "c");
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+  steps(1);
+  EXPECT_THAT(take(), IsEmpty());
+  parent.setActive(true);
+  EXPECT_THAT(take(), ElementsAre("c:load"));
+  steps(1);
+  EXPECT_THAT(take(), ElementsAre("c:begin", "c:frame", "c:after"));
+  parent.setActive(false);
+  parent.setActive(true);
+  EXPECT_THAT(take(), IsEmpty()) << "OnLoad runs once";
+}
+
+// Deactivates another object from inside its own frame step.
+class Switcher : public GameScript {
+ public:
+  SceneObject target;
+  void OnFrame() override { target.setActive(false); }
+};
+
+TEST_F(WorldTest, ObjectDeactivatedEarlierInTheFrameGetsNoFrameEvent) {
+  ScriptType switcherType = describeScript<Switcher>("Switcher");
+  SceneObject s = world_.createObject("S");
+  SceneObject victim = world_.createObject("V");
+  world_.addScript<Switcher>(s, switcherType)->target = victim;
+  addProbe(victim, "v");
+  take();
+  steps(1);
+  EXPECT_THAT(take(), ElementsAre("v:begin"));
+}
+
+TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndStaleHandlesOnlyLog) {
+  SceneObject parent = world_.createObject("Truck");
+  world_.setTag(parent, "Player");
+  SceneObject child = world_.createObject("Wheel", parent);
+  parent.destroy();
+  // The rest of the frame still reads it.
+  EXPECT_TRUE(parent.alive());
+  EXPECT_EQ(parent.name(), "Truck");
+  EXPECT_EQ(parent.tag(), "Player");
+  steps(1);
+  EXPECT_FALSE(parent.alive());
+  EXPECT_FALSE(child.alive());
+  log_.clear();
+  parent.setActive(false);
+  parent.setPosition({1, 2, 3});
+  ASSERT_EQ(log_.lines().size(), 2u);
+  EXPECT_NE(log_.lines()[0].find("'Truck'"), std::string::npos);
+  // A new object in the reused slot is not reachable through the old handle.
+  SceneObject fresh = world_.createObject("Hose");
+  SceneObject fresh2 = world_.createObject("Ladder");
+  ASSERT_TRUE(fresh.id().index == child.id().index || fresh2.id().index == child.id().index);
+  EXPECT_FALSE(child.alive());
+  log_.clear();
+  child.setActive(false);
+  EXPECT_TRUE(fresh.activeSelf() && fresh2.activeSelf());
+  ASSERT_EQ(log_.lines().size(), 1u);
+  EXPECT_NE(log_.lines()[0].find("'Wheel'"), std::string::npos);
+}
+
+TEST_F(WorldTest, ScriptRefToDestroyedObjectIsNull) {
+  SceneObject a = world_.createObject("A");
+  SceneObject b = world_.createObject("B");
+  Probe* pa = addProbe(a, "a");
+  Probe* pb = addProbe(b, "b");
+  pa->peer = ScriptRef<Probe>(b, pb);
+  EXPECT_EQ(pa->peer.get(), pb);
+  b.destroy();
+  steps(1);
+  log_.clear();
+  EXPECT_EQ(pa->peer.get(), nullptr);
+  EXPECT_EQ(log_.lines().size(), 1u);
+}
+
+TEST_F(WorldTest, HierarchyLookupsAndPoses) {
+  SceneObject hud = world_.createObject("HUD");
+  SceneObject dialogs = world_.createObject("Dialogs", hud);
+  SceneObject pause = world_.createObject("Pause", dialogs);
+  EXPECT_EQ(world_.findPath("HUD/Dialogs/Pause"), pause);
+  EXPECT_EQ(hud.find("Dialogs/Pause"), pause);
+  EXPECT_EQ(dialogs.child(0), pause);
+  EXPECT_EQ(pause.path(), "HUD/Dialogs/Pause");
+  EXPECT_FALSE(world_.findPath("HUD/Nope").isSet());
+  log_.clear();
+  EXPECT_FALSE(dialogs.child(3).isSet());
+  EXPECT_EQ(log_.lines().size(), 1u);
+
+  hud.setPosition({10, 0, 0});
+  hud.setEulerAngles({0, 90, 0});
+  dialogs.setLocalPosition({0, 0, 1});
+  Vec3 p = dialogs.position();
+  EXPECT_NEAR(p.x, 11.0f, 1e-5f);
+  EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+  dialogs.setPosition({10, 5, 0});
+  EXPECT_NEAR(dialogs.localPosition().y, 5.0f, 1e-5f);
+  hud.translate({0, 0, 2});  // forward is +x after the turn
+  EXPECT_NEAR(hud.position().x, 12.0f, 1e-5f);
+}
+
+TEST_F(WorldTest, CopyTakesChildrenScriptsAndRemapsInnerReferences) {
+  SceneObject coin = world_.createObject("Coin");
+  world_.setTag(coin, "Coin");
+  SceneObject sparkle = world_.createObject("Sparkle", coin);
+  SceneObject outside = world_.createObject("Outside");
+  Probe* p = addProbe(coin, "coin");
+  p->target = sparkle;
+  Probe* q = addProbe(sparkle, "sparkle");
+  q->target = outside;
+  take();
+  SceneObject copy = coin.copy({5, 0, 0}, Quat::identity());
+  EXPECT_THAT(take(), ElementsAre("coin:load", "sparkle:load"));
+  EXPECT_EQ(copy.name(), "Coin");
+  EXPECT_EQ(copy.tag(), "Coin");
+  EXPECT_EQ(copy.position().x, 5.0f);
+  ASSERT_EQ(copy.childCount(), 1);
+  auto* cp = copy.script<Probe>();
+  ASSERT_NE(cp, nullptr);
+  EXPECT_NE(cp, p);
+  EXPECT_EQ(cp->target, copy.child(0)) << "inner reference follows the copy";
+  EXPECT_EQ(copy.child(0).script<Probe>()->target, outside) << "outer reference stays";
+  // Copies join the end of the scene order and start next frame.
+  steps(1);
+  auto events = take();
+  EXPECT_EQ(events.front(), "coin:begin");
+  EXPECT_EQ(events.size(), 12u);
+}
+
+TEST_F(WorldTest, FindWithTagSkipsInactiveObjects) {
+  SceneObject a = world_.createObject("A", {}, false);
+  world_.setTag(a, "Canvas");
+  SceneObject b = world_.createObject("B");
+  world_.setTag(b, "Canvas");
+  EXPECT_EQ(world_.findWithTag("Canvas"), b);
+  EXPECT_FALSE(world_.findWithTag("None").isSet());
+}
+
+TEST_F(WorldTest, PhysicsEventsReachScriptsOfActiveObjectsInOrder) {
+  SceneObject truck = world_.createObject("Truck");
+  SceneObject corner = world_.createObject("Corner");
+  addProbe(truck, "t");
+  take();
+  world_.queuePhysicsEvent({PhysicsEvent::Kind::Enter, truck, corner});
+  world_.queuePhysicsEvent({PhysicsEvent::Kind::Hit, truck, corner});
+  world_.queuePhysicsEvent({PhysicsEvent::Kind::Exit, truck, corner});
+  world_.queuePhysicsEvent({PhysicsEvent::Kind::Particle, truck, corner});
+  steps(1);
+  EXPECT_THAT(take(), ElementsAre("t:begin", "t:enter Corner", "t:hit Corner", "t:exit Corner",
+                                  "t:particle Corner", "t:frame", "t:after"));
+  truck.setActive(false);
+  world_.queuePhysicsEvent({PhysicsEvent::Kind::Enter, truck, corner});
+  steps(1);
+  EXPECT_THAT(take(), IsEmpty());
+}
+
+TEST_F(WorldTest, ButtonClickRunsBindingsOnlyWhenActiveAndInteractable) {
+  SceneObject hud = world_.createObject("HUD");
+  Probe* p = addProbe(hud, "hud");
+  SceneObject ok = world_.createObject("OK", hud);
+  ObjectComponents* c = world_.components(ok);
+  c->button = ButtonData{};
+  c->onClick.push_back({ScriptLink{hud, p}, probeType_.op("Add"), 3});
+  take();
+  EXPECT_TRUE(world_.click(ok));
+  EXPECT_THAT(take(), ElementsAre("hud:add 3"));
+  Button(ok).setInteractable(false);
+  EXPECT_FALSE(world_.click(ok));
+  Button(ok).setInteractable(true);
+  ok.setActive(false);
+  EXPECT_FALSE(world_.click(ok));
+  EXPECT_THAT(take(), IsEmpty());
+  EXPECT_TRUE(world_.call(hud, "Probe.Ping", 0));
+  EXPECT_FALSE(world_.call(hud, "Probe.Nope", 0));
+  EXPECT_FALSE(world_.call(hud, "Other.Ping", 0));
+  EXPECT_THAT(take(), ElementsAre("hud:ping"));
+}
+
+TEST_F(WorldTest, ImageFillIsClampedOnEveryWrite) {
+  SceneObject gauge = world_.createObject("Gauge");
+  world_.components(gauge)->image = ImageData{};
+  Image img(gauge);
+  for (auto [in, out] : std::vector<std::pair<float, float>>{
+           {0.5f, 0.5f}, {1.01f, 1.0f}, {-0.01f, 0.0f}, {1e30f, 1.0f}, {NAN, 0.0f}}) {
+    img.setFillAmount(in);
+    EXPECT_EQ(img.fillAmount(), out) << in;
+  }
+  // 101 steps of 0.01 from empty pass 1 and stop there.
+  img.setFillAmount(0.0f);
+  for (int i = 0; i < 101; ++i) img.setFillAmount(img.fillAmount() + 0.01f);
+  EXPECT_EQ(img.fillAmount(), 1.0f);
+  log_.clear();
+  TextLabel(gauge).setText("x");
+  EXPECT_EQ(log_.lines().size(), 1u) << "a missing component is reported";
+}
