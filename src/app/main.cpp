@@ -12,9 +12,11 @@ namespace {
 
 int validate(const std::filesystem::path& content, const Registry& registry) {
   std::vector<std::string> faults = validateContent(content, registry);
-  for (const auto& f : faults) std::cerr << f << '\n';
+  for (const auto& f : faults)
+    std::cerr << f << '\n';
   if (!faults.empty()) {
-    std::cerr << faults.size() << " fault" << (faults.size() == 1 ? "" : "s") << " in " << content.generic_string() << '\n';
+    std::cerr << faults.size() << " fault" << (faults.size() == 1 ? "" : "s") << " in "
+              << content.generic_string() << '\n';
     return 1;
   }
   std::cout << content.generic_string() << ": every scene of the build list loads without faults\n";
@@ -24,7 +26,8 @@ int validate(const std::filesystem::path& content, const Registry& registry) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Fire truck: drive to the emergency, park in the bay, put out the fire.", "firetruck"};
+  CLI::App cli{"Fire truck: drive to the emergency, park in the bay, put out the fire.",
+               "firetruck"};
   RunOptions run;
   bool headless = false;
   bool memoryPrefs = false;
@@ -38,30 +41,45 @@ int main(int argc, char** argv) {
   std::vector<std::string> prefs;
   std::optional<std::string> validateDir;
 
-  cli.add_flag("--headless", headless, "Run without a window, at a fixed frame rate, as fast as the CPU allows");
-  cli.add_option("--content", content, "The content folder (scene files, prefabs, scenes.json)")->capture_default_str();
-  cli.add_option("--scene", scene, "Start in this scene of the build list instead of build index 0");
-  auto* dataOpt = cli.add_option("--data-dir", dataDir, "Folder of the saved preferences (default: $XDG_DATA_HOME/firetruck)");
-  cli.add_flag("--memory-prefs", memoryPrefs, "Keep saved preferences in memory only")->excludes(dataOpt);
-  cli.add_option("--frames", run.frames, "Frames to play headless")->capture_default_str()->check(CLI::PositiveNumber);
-  cli.add_option("--fps", run.fps, "Frames per simulated second")->capture_default_str()->check(CLI::Range(1, 1000));
-  cli.add_option("--script", script, "Scenario script: one '<frame> <event> <args>' a line (docs/scenario-runner.md)");
+  cli.add_flag("--headless", headless,
+               "Run without a window, at a fixed frame rate, as fast as the CPU allows");
+  cli.add_option("--content", content, "The content folder (scene files, prefabs, scenes.json)")
+      ->capture_default_str();
+  cli.add_option("--scene", scene,
+                 "Start in this scene of the build list instead of build index 0");
+  auto* dataOpt = cli.add_option(
+      "--data-dir", dataDir, "Folder of the saved preferences (default: $XDG_DATA_HOME/firetruck)");
+  cli.add_flag("--memory-prefs", memoryPrefs, "Keep saved preferences in memory only")
+      ->excludes(dataOpt);
+  cli.add_option("--frames", run.frames, "Frames to play headless")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--fps", run.fps, "Frames per simulated second")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000));
+  cli.add_option("--script", script,
+                 "Scenario script: one '<frame> <event> <args>' a line (docs/scenario-runner.md)");
   cli.add_option("--prefs", prefs, "Set saved preferences before the start, KEY=VALUE (integers)");
   cli.add_option("--dump", dump, "Write the final state as JSON to FILE, or - for standard output");
-  cli.add_flag("--log", run.echoLog, "Echo the game's log lines to standard error as they are written");
+  cli.add_flag("--log", run.echoLog,
+               "Echo the game's log lines to standard error as they are written");
   cli.add_flag("--autopilot", autopilot, "Play the level by itself along its authored route");
-  cli.add_flag("--campaign", campaign, "Play levels 1 to 12 in order on one prefs store and print a table");
-  cli.add_option("--validate", validateDir, "Check all content (default: the --content folder) and exit 1 listing the faults")
+  cli.add_flag("--campaign", campaign,
+               "Play levels 1 to 12 in order on one prefs store and print a table");
+  cli.add_option("--validate", validateDir,
+                 "Check all content (default: the --content folder) and exit 1 listing the faults")
       ->expected(0, 1);
   CLI11_PARSE(cli, argc, argv);
 
   Registry registry;
   registerGameScripts(registry);
 
-  if (cli.count("--validate") > 0) return validate(validateDir && !validateDir->empty() ? *validateDir : content, registry);
+  if (cli.count("--validate") > 0)
+    return validate(validateDir && !validateDir->empty() ? *validateDir : content, registry);
   if (autopilot || campaign) {
-    std::cerr << "firetruck: " << (autopilot ? "--autopilot" : "--campaign")
-              << " needs the levels' routes and vehicle physics, which this build does not have yet\n";
+    std::cerr
+        << "firetruck: " << (autopilot ? "--autopilot" : "--campaign")
+        << " needs the levels' routes and vehicle physics, which this build does not have yet\n";
     return 2;
   }
   if (!headless) {
@@ -73,7 +91,8 @@ int main(int argc, char** argv) {
   if (!scene.empty()) run.scene = scene;
   if (!script.empty()) run.script = script;
   if (!dump.empty()) run.dump = dump;
-  if (!memoryPrefs) run.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
+  if (!memoryPrefs)
+    run.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
   for (const auto& kv : prefs) {
     size_t eq = kv.find('=');
     int value = 0;

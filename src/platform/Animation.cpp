@@ -27,7 +27,9 @@ ClipState* ClipPlayer::find(std::string_view clip) const {
   return it == d->clips.end() ? nullptr : &it->second;
 }
 
-bool ClipPlayer::hasClip(std::string_view clip) const { return find(clip) != nullptr; }
+bool ClipPlayer::hasClip(std::string_view clip) const {
+  return find(clip) != nullptr;
+}
 
 void ClipPlayer::play(std::string_view clip) const {
   if (auto* c = find(clip)) c->playing = true;

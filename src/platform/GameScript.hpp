@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "platform/Routine.hpp"
-#include "platform/ScriptHost.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ScriptHost.hpp"
 
 struct ScriptType;
 struct ScriptAccess;

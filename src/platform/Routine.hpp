@@ -69,5 +69,9 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(float seconds) { return WaitSeconds{seconds}; }
-inline NextFrame nextFrame() { return NextFrame{}; }
+inline WaitSeconds waitSeconds(float seconds) {
+  return WaitSeconds{seconds};
+}
+inline NextFrame nextFrame() {
+  return NextFrame{};
+}

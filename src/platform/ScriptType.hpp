@@ -91,6 +91,9 @@ struct ScriptType {
   std::function<std::unique_ptr<GameScript>(const GameScript&)> copy;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // Which per-frame events the type handles; the frame loop skips the others.
+  bool handlesFrame = true;
+  bool handlesAfterFrame = true;
 
   const FieldInfo* field(std::string_view n) const {
     for (const auto& f : fields)
@@ -186,9 +189,9 @@ class TypeBuilder {
   }
 
   template <class E>
-    requires std::is_enum_v<E>
-  TypeBuilder& enumField(std::string name, E C::*member, std::vector<std::string> names,
-                         FieldRule rule = {}) {
+  requires std::is_enum_v<E> TypeBuilder& enumField(std::string name, E C::*member,
+                                                    std::vector<std::string> names,
+                                                    FieldRule rule = {}) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldKind::Enum;
@@ -205,16 +208,14 @@ class TypeBuilder {
   }
 
   TypeBuilder& op(std::string name, void (C::*fn)()) {
-    type_.ops.push_back({std::move(name), false, [fn](GameScript& s, int) {
-                           (static_cast<C&>(s).*fn)();
-                         }});
+    type_.ops.push_back(
+        {std::move(name), false, [fn](GameScript& s, int) { (static_cast<C&>(s).*fn)(); }});
     return *this;
   }
 
   TypeBuilder& op(std::string name, void (C::*fn)(int)) {
-    type_.ops.push_back({std::move(name), true, [fn](GameScript& s, int a) {
-                           (static_cast<C&>(s).*fn)(a);
-                         }});
+    type_.ops.push_back(
+        {std::move(name), true, [fn](GameScript& s, int a) { (static_cast<C&>(s).*fn)(a); }});
     return *this;
   }
 
@@ -233,7 +234,10 @@ ScriptType describeScript(std::string name) {
   if constexpr (std::is_copy_constructible_v<C>) {
     t.copy = [](const GameScript& s) { return std::make_unique<C>(static_cast<const C&>(s)); };
   }
-  if constexpr (requires(TypeBuilder<C>& b) { C::describe(b); }) {
+  // A type that does not override an event still names GameScript's own member there.
+  t.handlesFrame = !std::is_same_v<decltype(&C::OnFrame), void (GameScript::*)()>;
+  t.handlesAfterFrame = !std::is_same_v<decltype(&C::OnAfterFrame), void (GameScript::*)()>;
+  if constexpr (requires(TypeBuilder<C> & b) { C::describe(b); }) {
     TypeBuilder<C> b(t);
     C::describe(b);
   }

@@ -11,8 +11,8 @@ void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
 }  // namespace
 
 TEST(Math, EulerDegreesRoundTripAndAxes) {
-  for (Vec3 e : {Vec3{0, 0, 0}, Vec3{10, 20, 30}, Vec3{350, 90, 5}, Vec3{45, 270, 180},
-                 Vec3{80, 0, 0}}) {
+  for (Vec3 e :
+       {Vec3{0, 0, 0}, Vec3{10, 20, 30}, Vec3{350, 90, 5}, Vec3{45, 270, 180}, Vec3{80, 0, 0}}) {
     Quat q = fromEulerDegrees(e);
     Quat back = fromEulerDegrees(toEulerDegrees(q));
     EXPECT_LT(angleBetween(q, back), 1e-2f) << e.x << " " << e.y << " " << e.z;

@@ -27,7 +27,8 @@ std::string_view Registry::nameOf(std::type_index type) const {
 
 std::vector<std::string> Registry::names() const {
   std::vector<std::string> out;
-  for (const auto& t : types_) out.push_back(t.name);
+  for (const auto& t : types_)
+    out.push_back(t.name);
   std::sort(out.begin(), out.end());
   return out;
 }

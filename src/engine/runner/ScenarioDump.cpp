@@ -48,9 +48,11 @@ std::string dumpWorld(World& world, const SceneLoader& loader, const SqlitePrefs
   d["objects"] = std::move(objects);
   d["widgets"] = std::move(widgets);
   json p = json::object();
-  for (const auto& [k, v] : prefs.entries()) p[k] = v;
+  for (const auto& [k, v] : prefs.entries())
+    p[k] = v;
   d["prefs"] = std::move(p);
   d["log"] = log.lines();
-  d["outcome"] = {{"success", dialogShown(world, "dia_success")}, {"failure", dialogShown(world, "dia_failed")}};
+  d["outcome"] = {{"success", dialogShown(world, "dia_success")},
+                  {"failure", dialogShown(world, "dia_failed")}};
   return d.dump(2);
 }

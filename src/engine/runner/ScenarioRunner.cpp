@@ -28,7 +28,8 @@ class ScriptedEvents final : public InputSource {
     input_.beginFrame();
     // The clock advances after input, so this is the frame about to run.
     long frame = world.clock().frameCount() + 1;
-    while (next_ < events_.size() && events_[next_].frame <= frame) apply(world, events_[next_++]);
+    while (next_ < events_.size() && events_[next_].frame <= frame)
+      apply(world, events_[next_++]);
   }
 
  private:
@@ -44,7 +45,8 @@ class ScriptedEvents final : public InputSource {
       case K::Click: {
         SceneObject b = find(world, e, e.args[0]);
         if (b.isSet() && !world.click(b))
-          log_.write(fmt::format("runner: line {}: '{}' is not an active, interactable button", e.line, e.args[0]));
+          log_.write(fmt::format("runner: line {}: '{}' is not an active, interactable button",
+                                 e.line, e.args[0]));
         break;
       }
       case K::Call: {
@@ -52,8 +54,12 @@ class ScriptedEvents final : public InputSource {
         if (o.isSet()) world.call(o, e.args[1], e.intArg);
         break;
       }
-      case K::Key: input_.pressKey(*keyFromName(e.args[0])); break;
-      case K::Axis: input_.setAxis(e.args[0], e.a); break;
+      case K::Key:
+        input_.pressKey(*keyFromName(e.args[0]));
+        break;
+      case K::Axis:
+        input_.setAxis(e.args[0], e.a);
+        break;
       case K::Enter:
       case K::Exit:
       case K::Hit:
@@ -61,15 +67,19 @@ class ScriptedEvents final : public InputSource {
         SceneObject target = find(world, e, e.args[0]);
         SceneObject other = find(world, e, e.args[1]);
         if (!target.isSet() || !other.isSet()) break;
-        static constexpr PhysicsEvent::Kind kinds[] = {PhysicsEvent::Kind::Enter, PhysicsEvent::Kind::Exit,
-                                                       PhysicsEvent::Kind::Hit, PhysicsEvent::Kind::Particle};
-        world.queuePhysicsEvent({kinds[static_cast<int>(e.kind) - static_cast<int>(K::Enter)], target, other});
+        static constexpr PhysicsEvent::Kind kinds[] = {
+            PhysicsEvent::Kind::Enter, PhysicsEvent::Kind::Exit, PhysicsEvent::Kind::Hit,
+            PhysicsEvent::Kind::Particle};
+        world.queuePhysicsEvent(
+            {kinds[static_cast<int>(e.kind) - static_cast<int>(K::Enter)], target, other});
         break;
       }
       case K::Drive:
       case K::Walk:
-        log_.write(fmt::format("runner: line {}: {} is not available in this build (no vehicle or walking physics yet)",
-                               e.line, e.kind == K::Drive ? "drive" : "walk"));
+        log_.write(
+            fmt::format("runner: line {}: {} is not available in this build (no vehicle or walking "
+                        "physics yet)",
+                        e.line, e.kind == K::Drive ? "drive" : "walk"));
         break;
     }
   }
@@ -82,7 +92,8 @@ class ScriptedEvents final : public InputSource {
 
 }  // namespace
 
-int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out, std::ostream& err) {
+int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out,
+                std::ostream& err) {
   BuildList list = loadBuildList(o.content, registry);
   ScenarioScript script;
   if (o.script) script = readScenario(*o.script);
@@ -93,19 +104,24 @@ int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out
     start = -1;
     for (size_t i = 0; i < list.scenes.size(); ++i)
       if (list.scenes[i].name == *o.scene) start = static_cast<int>(i);
-    if (start < 0) faults.push_back(fmt::format("{}: no scene named '{}' in the build list", (o.content / "scenes.json").generic_string(), *o.scene));
+    if (start < 0)
+      faults.push_back(fmt::format("{}: no scene named '{}' in the build list",
+                                   (o.content / "scenes.json").generic_string(), *o.scene));
   }
   if (list.faults.empty() && start >= 0 && list.scenes.empty())
     faults.push_back((o.content / "scenes.json").generic_string() + ": the build list is empty");
   if (!faults.empty()) {
-    for (const auto& f : faults) err << f << '\n';
+    for (const auto& f : faults)
+      err << f << '\n';
     return 1;
   }
 
   LogBuffer log(o.echoLog ? stderr : nullptr);
   std::unique_ptr<SqlitePrefsStore> prefs =
-      o.dataDir ? SqlitePrefsStore::open(*o.dataDir / kPrefsFileName, log) : SqlitePrefsStore::openInMemory(log);
-  for (const auto& [key, value] : o.prefs) prefs->write(key, value);
+      o.dataDir ? SqlitePrefsStore::open(*o.dataDir / kPrefsFileName, log)
+                : SqlitePrefsStore::openInMemory(log);
+  for (const auto& [key, value] : o.prefs)
+    prefs->write(key, value);
   prefs->commit();
   FrameInput input;
   HeadlessApp app(log);
@@ -121,7 +137,8 @@ int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out
     world.step();
     // The first scene refusing to load leaves nothing to play.
     if (f == 0 && loader.lastLoadFailed()) {
-      for (const auto& line : log.lines()) err << line << '\n';
+      for (const auto& line : log.lines())
+        err << line << '\n';
       return 1;
     }
   }
@@ -141,7 +158,8 @@ int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out
     }
   } else {
     out << fmt::format("played {} frames of '{}' ({:.2f} s of game time); {} log lines\n",
-                       world.clock().frameCount(), loader.currentName(), world.clock().time(), log.lines().size());
+                       world.clock().frameCount(), loader.currentName(), world.clock().time(),
+                       log.lines().size());
   }
   return 0;
 }

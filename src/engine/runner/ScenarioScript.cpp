@@ -49,7 +49,8 @@ std::optional<std::vector<std::string>> words(const std::string& line) {
       w = line.substr(i + 1, end - i - 1);
       i = end + 1;
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        w += line[i++];
     }
     out.push_back(std::move(w));
   }
@@ -95,7 +96,10 @@ ScenarioScript parseScenario(const std::string& text, const std::string& shownNa
     for (const Shape& s : kShapes)
       if (s.name == (*w)[1]) shape = &s;
     if (shape == nullptr) {
-      fault(fmt::format("unknown event '{}'; events are click, call, key, axis, enter, exit, hit, particle, drive, walk", (*w)[1]));
+      fault(
+          fmt::format("unknown event '{}'; events are click, call, key, axis, enter, exit, hit, "
+                      "particle, drive, walk",
+                      (*w)[1]));
       continue;
     }
     e.kind = shape->kind;
@@ -104,7 +108,9 @@ ScenarioScript parseScenario(const std::string& text, const std::string& shownNa
     auto usage = [&] { fault(fmt::format("expected: <frame> {}", shape->usage)); };
     bool ok = true;
     switch (e.kind) {
-      case ScenarioEvent::Kind::Click: ok = a.size() == 1; break;
+      case ScenarioEvent::Kind::Click:
+        ok = a.size() == 1;
+        break;
       case ScenarioEvent::Kind::Call:
         ok = (a.size() == 2 || a.size() == 3) && a[1].find('.') != std::string::npos &&
              (a.size() == 2 || number(a[2], e.intArg));
@@ -117,12 +123,15 @@ ScenarioScript parseScenario(const std::string& text, const std::string& shownNa
         }
         break;
       case ScenarioEvent::Kind::Axis:
-        ok = a.size() == 2 && (a[0] == "Mouse X" || a[0] == "Mouse Y") && number(a[1], e.a) && std::isfinite(e.a);
+        ok = a.size() == 2 && (a[0] == "Mouse X" || a[0] == "Mouse Y") && number(a[1], e.a) &&
+             std::isfinite(e.a);
         break;
       case ScenarioEvent::Kind::Enter:
       case ScenarioEvent::Kind::Exit:
       case ScenarioEvent::Kind::Hit:
-      case ScenarioEvent::Kind::Particle: ok = a.size() == 2; break;
+      case ScenarioEvent::Kind::Particle:
+        ok = a.size() == 2;
+        break;
       case ScenarioEvent::Kind::Drive:
       case ScenarioEvent::Kind::Walk:
         ok = a.size() == 2 && number(a[0], e.a) && number(a[1], e.b) && std::abs(e.a) <= 1.0f &&
@@ -135,8 +144,9 @@ ScenarioScript parseScenario(const std::string& text, const std::string& shownNa
     }
     script.events.push_back(std::move(e));
   }
-  std::stable_sort(script.events.begin(), script.events.end(),
-                   [](const ScenarioEvent& x, const ScenarioEvent& y) { return x.frame < y.frame; });
+  std::stable_sort(
+      script.events.begin(), script.events.end(),
+      [](const ScenarioEvent& x, const ScenarioEvent& y) { return x.frame < y.frame; });
   return script;
 }
 

@@ -24,10 +24,9 @@ struct ScriptNodeRef {
 };
 struct VehicleSettingsRef {};
 
-using BlueprintValue =
-    std::variant<int32_t, float, bool, std::string, Vec3, NodeRef, std::vector<NodeRef>,
-                 std::vector<int32_t>, ComponentRef, ScriptNodeRef, AnimatorController,
-                 VehicleSettingsRef>;
+using BlueprintValue = std::variant<int32_t, float, bool, std::string, Vec3, NodeRef,
+                                    std::vector<NodeRef>, std::vector<int32_t>, ComponentRef,
+                                    ScriptNodeRef, AnimatorController, VehicleSettingsRef>;
 
 struct FieldAssignment {
   const FieldInfo* field = nullptr;

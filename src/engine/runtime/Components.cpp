@@ -9,13 +9,20 @@ void* pointer(std::optional<T>& o) {
 
 void* ObjectComponents::get(ComponentKind kind) {
   switch (kind) {
-    case ComponentKind::Text: return pointer(text);
-    case ComponentKind::Image: return pointer(image);
-    case ComponentKind::Button: return pointer(button);
-    case ComponentKind::Slider: return pointer(slider);
-    case ComponentKind::Animator: return pointer(animator);
-    case ComponentKind::ClipPlayer: return pointer(clipPlayer);
-    case ComponentKind::Joystick: return pointer(joystick);
+    case ComponentKind::Text:
+      return pointer(text);
+    case ComponentKind::Image:
+      return pointer(image);
+    case ComponentKind::Button:
+      return pointer(button);
+    case ComponentKind::Slider:
+      return pointer(slider);
+    case ComponentKind::Animator:
+      return pointer(animator);
+    case ComponentKind::ClipPlayer:
+      return pointer(clipPlayer);
+    case ComponentKind::Joystick:
+      return pointer(joystick);
   }
   return nullptr;
 }

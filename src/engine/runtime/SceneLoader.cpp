@@ -49,8 +49,9 @@ void SceneLoader::load(std::string_view name) {
 
 void SceneLoader::loadIndex(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-    log_.write(fmt::format("scene: no scene at build index {} (the build list has {}); staying in '{}'",
-                           buildIndex, buildList_.size(), currentName_));
+    log_.write(
+        fmt::format("scene: no scene at build index {} (the build list has {}); staying in '{}'",
+                    buildIndex, buildList_.size(), currentName_));
     return;
   }
   request(pendingFor(buildIndex, nullptr));
@@ -60,8 +61,9 @@ LoadHandle SceneLoader::loadAsync(int buildIndex) {
   auto state = std::make_shared<SceneLoadState>();
   state->buildIndex = buildIndex;
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-    log_.write(fmt::format("scene: no scene at build index {} (the build list has {}); staying in '{}'",
-                           buildIndex, buildList_.size(), currentName_));
+    log_.write(
+        fmt::format("scene: no scene at build index {} (the build list has {}); staying in '{}'",
+                    buildIndex, buildList_.size(), currentName_));
     state->done = true;
     return LoadHandle(state);
   }
@@ -73,7 +75,8 @@ bool SceneLoader::fetch(Pending& p) {
   const SceneEntry& e = buildList_[static_cast<size_t>(p.index)];
   BlueprintResult r = e.source();
   if (!r.blueprint || !r.faults.empty()) {
-    for (const std::string& f : r.faults) log_.write(f);
+    for (const std::string& f : r.faults)
+      log_.write(f);
     log_.write(fmt::format("scene: refused to load '{}' ({} fault{}); staying in '{}'", e.name,
                            r.faults.size(), r.faults.size() == 1 ? "" : "s", currentName_));
     return false;
@@ -83,7 +86,7 @@ bool SceneLoader::fetch(Pending& p) {
 }
 
 bool SceneLoader::build(World& world, Pending& p, size_t budget) {
-  const auto& nodes = p.blueprint->objects;
+  auto& nodes = p.blueprint->objects;
   for (size_t made = 0; made < budget && p.built.size() < nodes.size(); ++made)
     p.built.push_back(world.stageNode(nodes[p.built.size()], p.built));
   if (p.built.size() < nodes.size()) return false;
@@ -108,7 +111,8 @@ void SceneLoader::abandon(World& world, Pending& p) {
 }
 
 void SceneLoader::beginFrame(World& world) {
-  for (Pending& a : abandoned_) abandon(world, a);
+  for (Pending& a : abandoned_)
+    abandon(world, a);
   abandoned_.clear();
   if (!pending_) return;
   Pending& p = *pending_;
@@ -132,7 +136,7 @@ void SceneLoader::beginFrame(World& world) {
   }
   p.ready = build(world, p, objectsPerSlice_);
   size_t total = p.blueprint->objects.size();
-  p.state->progress = p.ready ? kBuildingShare
-                              : kBuildingShare * static_cast<float>(p.built.size()) /
-                                    static_cast<float>(total);
+  p.state->progress =
+      p.ready ? kBuildingShare
+              : kBuildingShare * static_cast<float>(p.built.size()) / static_cast<float>(total);
 }

@@ -2,7 +2,9 @@
 
 #include <utility>
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+  clear();
+}
 
 void Scheduler::addCall(double due, GameScript& script, const OpInfo& op) {
   calls_.push({due, seq_++, &script, script.object().id(), &op});
@@ -75,7 +77,8 @@ void Scheduler::runDueCalls(double now) {
     // A call dies with its object; the script lives exactly as long as the object.
     if (alive_(c.owner)) c.op->call(*c.script, 0);
   }
-  for (const Call& c : later) calls_.push(c);
+  for (const Call& c : later)
+    calls_.push(c);
 }
 
 void Scheduler::runDueRoutines(double now, long frame) {
@@ -100,7 +103,8 @@ void Scheduler::runDueRoutines(double now, long frame) {
     }
     if (current(w.slot, w.generation)) resume(w.slot, now, frame);
   }
-  for (const Wake& w : later) timed_.push(w);
+  for (const Wake& w : later)
+    timed_.push(w);
 }
 
 void Scheduler::endRoutinesOf(const GameScript& script) {

@@ -9,9 +9,13 @@
 namespace {
 const std::string kEmpty;
 
-uint64_t graveKey(ObjectId id) { return (uint64_t{id.index} << 32) | id.generation; }
+uint64_t graveKey(ObjectId id) {
+  return (uint64_t{id.index} << 32) | id.generation;
+}
 
-Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 mul(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 Vec3 div(Vec3 a, Vec3 b) {
   auto safe = [](float n, float d) { return d != 0.0f ? n / d : 0.0f; };
   return {safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z)};
@@ -47,16 +51,22 @@ World::Record* World::use(ObjectId id) {
     } else if (auto it = graveyard_.find(graveKey(id)); it != graveyard_.end()) {
       name = it->second;
     }
-    services_.log->write(
-        fmt::format("runtime: object '{}' was destroyed; ignoring the use of a stale handle", name));
+    services_.log->write(fmt::format(
+        "runtime: object '{}' was destroyed; ignoring the use of a stale handle", name));
   }
   return r;
 }
 
-const World::Record* World::use(ObjectId id) const { return const_cast<World*>(this)->use(id); }
+const World::Record* World::use(ObjectId id) const {
+  return const_cast<World*>(this)->use(id);
+}
 
-bool World::alive(ObjectId id) const { return get(id) != nullptr; }
-bool World::check(ObjectId id) const { return use(id) != nullptr; }
+bool World::alive(ObjectId id) const {
+  return get(id) != nullptr;
+}
+bool World::check(ObjectId id) const {
+  return use(id) != nullptr;
+}
 
 uint32_t World::allocate() {
   uint32_t index;
@@ -127,7 +137,8 @@ std::string World::path(ObjectId id) const {
   const Record* r = get(id);
   if (r == nullptr) return {};
   std::string p = r->name;
-  for (uint32_t i = r->parent; i != kNone; i = records_[i].parent) p = records_[i].name + "/" + p;
+  for (uint32_t i = r->parent; i != kNone; i = records_[i].parent)
+    p = records_[i].name + "/" + p;
   return p;
 }
 
@@ -169,8 +180,8 @@ ObjectId World::find(ObjectId id, std::string_view path) const {
   size_t start = 0;
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string_view part = path.substr(start, slash == std::string_view::npos ? path.npos
-                                                                               : slash - start);
+    std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
     const auto& kids = records_[at].children;
     auto hit = std::find_if(kids.begin(), kids.end(),
                             [&](uint32_t k) { return records_[k].name == part; });
@@ -199,7 +210,8 @@ SceneObject World::findPath(std::string_view path) const {
 std::vector<SceneObject> World::objects() const {
   std::vector<SceneObject> out;
   out.reserve(order_.size());
-  for (uint32_t i : order_) out.emplace_back(const_cast<World*>(this), idOf(i));
+  for (uint32_t i : order_)
+    out.emplace_back(const_cast<World*>(this), idOf(i));
   return out;
 }
 
@@ -208,7 +220,8 @@ Pose World::worldPoseOf(uint32_t index) const {
   if (r.parent == kNone) return r.local;
   Pose p = worldPoseOf(r.parent);
   Vec3 scale = Vec3::one();
-  for (uint32_t i = r.parent; i != kNone; i = records_[i].parent) scale = mul(scale, records_[i].scale);
+  for (uint32_t i = r.parent; i != kNone; i = records_[i].parent)
+    scale = mul(scale, records_[i].scale);
   return {p.position + p.rotation * mul(scale, r.local.position), p.rotation * r.local.rotation};
 }
 
@@ -226,7 +239,8 @@ void World::setWorldPose(ObjectId id, Pose pose) {
   }
   Pose p = worldPoseOf(r->parent);
   Vec3 scale = Vec3::one();
-  for (uint32_t i = r->parent; i != kNone; i = records_[i].parent) scale = mul(scale, records_[i].scale);
+  for (uint32_t i = r->parent; i != kNone; i = records_[i].parent)
+    scale = mul(scale, records_[i].scale);
   Quat inv = inverse(p.rotation);
   r->local.position = div(inv * (pose.position - p.position), scale);
   r->local.rotation = normalize(inv * pose.rotation);
@@ -292,8 +306,10 @@ void World::detachFromParent(uint32_t index) {
 
 void World::freeSubtree(uint32_t index) {
   Record& r = records_[index];
-  for (uint32_t c : std::vector<uint32_t>(r.children)) freeSubtree(c);
-  for (auto& s : records_[index].scripts) scheduler_.endRoutinesOf(*s);
+  for (uint32_t c : std::vector<uint32_t>(r.children))
+    freeSubtree(c);
+  for (auto& s : records_[index].scripts)
+    scheduler_.endRoutinesOf(*s);
   records_[index].scripts.clear();
   records_[index].alive = false;
   records_[index].children.clear();

@@ -84,8 +84,9 @@ class World final : public ObjectSpace, public ScriptHost {
   VehicleSettings vehicleSettings() { return VehicleSettings(&vehicleSettings_); }
 
   // Scene switching (used by the loader).
-  // Creates the objects of a blueprint, kept out of play until activated.
-  ObjectId stageNode(const ObjectBlueprint& node, const std::vector<ObjectId>& built);
+  // Creates one object of a blueprint, kept out of play until activated. Its components are
+  // moved out of the blueprint, which is built only once.
+  ObjectId stageNode(ObjectBlueprint& node, const std::vector<ObjectId>& built);
   void resolveStaged(const Blueprint& blueprint, const std::vector<ObjectId>& built);
   // Replaces every non-persistent object with the staged ones and sends OnLoad.
   void activateStaged(const std::vector<ObjectId>& built);
@@ -165,12 +166,12 @@ class World final : public ObjectSpace, public ScriptHost {
   void refreshHierarchy(uint32_t index, std::vector<GameScript*>& toLoad);
   void sendOnLoad(const std::vector<GameScript*>& scripts);
   void appendToOrder(uint32_t index);
-  const std::vector<GameScript*>& dispatchList();
+  // Rebuilds the three dispatch lists after objects or scripts changed.
+  void refreshDispatch();
   void deliver(const PhysicsEvent& event);
 
   // Copying (WorldCopy.cpp).
-  uint32_t copyTree(uint32_t source, uint32_t parent,
-                    std::unordered_map<uint32_t, uint32_t>& map);
+  uint32_t copyTree(uint32_t source, uint32_t parent, std::unordered_map<uint32_t, uint32_t>& map);
   void remapCopiedScripts(const std::unordered_map<uint32_t, uint32_t>& map);
 
   void compactOrder();
@@ -190,7 +191,10 @@ class World final : public ObjectSpace, public ScriptHost {
   std::unordered_map<uint64_t, std::string> graveyard_;
   // Live, unstaged objects in scene order.
   std::vector<uint32_t> order_;
+  // Scripts in scene order: all of them, and those handling OnFrame and OnAfterFrame.
   std::vector<GameScript*> dispatch_;
+  std::vector<GameScript*> frameDispatch_;
+  std::vector<GameScript*> afterDispatch_;
   bool dispatchDirty_ = true;
   std::vector<uint32_t> destroyQueue_;
   std::vector<PhysicsEvent> physicsEvents_;

@@ -29,8 +29,8 @@ uint32_t World::copyTree(uint32_t source, uint32_t parent, IndexMap& map) {
   for (const auto& s : src.scripts) {
     const ScriptType* t = s->type();
     if (t == nullptr || !t->copy) {
-      services_.log->write(fmt::format("runtime: a script of '{}' cannot be copied; left out",
-                                       src.name));
+      services_.log->write(
+          fmt::format("runtime: a script of '{}' cannot be copied; left out", src.name));
       continue;
     }
     std::unique_ptr<GameScript> c = t->copy(*s);
@@ -40,7 +40,8 @@ uint32_t World::copyTree(uint32_t source, uint32_t parent, IndexMap& map) {
   if (parent != kNone) records_[parent].children.push_back(index);
   appendToOrder(index);
   std::vector<uint32_t> kids = records_[source].children;
-  for (uint32_t k : kids) copyTree(k, index, map);
+  for (uint32_t k : kids)
+    copyTree(k, index, map);
   return index;
 }
 
@@ -65,7 +66,8 @@ void World::remapCopiedScripts(const IndexMap& map) {
   };
   for (const auto& [src, dst] : map) {
     Record& r = records_[dst];
-    for (auto& b : r.components.onClick) b.target = remapLink(b.target);
+    for (auto& b : r.components.onClick)
+      b.target = remapLink(b.target);
     for (auto& s : r.scripts) {
       for (const FieldInfo& f : s->type()->fields) {
         FieldValue v = f.get(*s);
@@ -73,7 +75,8 @@ void World::remapCopiedScripts(const IndexMap& map) {
         if (auto* o = std::get_if<SceneObject>(&v)) {
           *o = remap(*o);
         } else if (auto* list = std::get_if<std::vector<SceneObject>>(&v)) {
-          for (auto& e : *list) e = remap(e);
+          for (auto& e : *list)
+            e = remap(e);
         } else if (auto* link = std::get_if<ScriptLink>(&v)) {
           *link = remapLink(*link);
         } else if (auto* t = std::get_if<TextLabel>(&v)) {
@@ -111,7 +114,7 @@ ObjectId World::copy(ObjectId id, Pose pose) {
   return idOf(root);
 }
 
-ObjectId World::stageNode(const ObjectBlueprint& node, const std::vector<ObjectId>& built) {
+ObjectId World::stageNode(ObjectBlueprint& node, const std::vector<ObjectId>& built) {
   uint32_t index = allocate();
   Record& r = records_[index];
   r.staged = true;
@@ -121,7 +124,7 @@ ObjectId World::stageNode(const ObjectBlueprint& node, const std::vector<ObjectI
   r.persistent = node.persistent;
   r.local = node.pose;
   r.scale = node.scale;
-  r.components = node.components;
+  r.components = std::move(node.components);
   if (node.parent >= 0) {
     r.parent = built[static_cast<size_t>(node.parent)].index;
     records_[r.parent].children.push_back(index);
@@ -156,18 +159,26 @@ void World::resolveStaged(const Blueprint& bp, const std::vector<ObjectId>& buil
                 return object(x.node);
               } else if constexpr (std::is_same_v<T, std::vector<NodeRef>>) {
                 std::vector<SceneObject> list;
-                for (NodeRef e : x) list.push_back(e.node >= 0 ? object(e.node) : SceneObject());
+                for (NodeRef e : x)
+                  list.push_back(e.node >= 0 ? object(e.node) : SceneObject());
                 return list;
               } else if constexpr (std::is_same_v<T, ComponentRef>) {
                 SceneObject o = object(x.node);
                 switch (x.kind) {
-                  case ComponentKind::Text: return TextLabel(o);
-                  case ComponentKind::Image: return Image(o);
-                  case ComponentKind::Button: return Button(o);
-                  case ComponentKind::Slider: return Slider(o);
-                  case ComponentKind::Animator: return Animator(o);
-                  case ComponentKind::ClipPlayer: return ClipPlayer(o);
-                  case ComponentKind::Joystick: return Joystick(o);
+                  case ComponentKind::Text:
+                    return TextLabel(o);
+                  case ComponentKind::Image:
+                    return Image(o);
+                  case ComponentKind::Button:
+                    return Button(o);
+                  case ComponentKind::Slider:
+                    return Slider(o);
+                  case ComponentKind::Animator:
+                    return Animator(o);
+                  case ComponentKind::ClipPlayer:
+                    return ClipPlayer(o);
+                  case ComponentKind::Joystick:
+                    return Joystick(o);
                 }
                 return TextLabel(o);
               } else if constexpr (std::is_same_v<T, ScriptNodeRef>) {

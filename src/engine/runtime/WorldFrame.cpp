@@ -18,8 +18,9 @@ void World::step() {
   clock_.advance();
 
   // 4. OnBegin, once, before a script's first frame.
+  refreshDispatch();
   {
-    const auto& list = dispatchList();
+    const auto& list = dispatch_;
     for (size_t i = 0, n = list.size(); i < n; ++i) {
       GameScript* s = list[i];
       if (ScriptAccess::runnable(*s) && !ScriptAccess::begun(*s)) {
@@ -33,12 +34,15 @@ void World::step() {
   {
     std::vector<PhysicsEvent> events;
     events.swap(physicsEvents_);
-    for (const PhysicsEvent& e : events) deliver(e);
+    for (const PhysicsEvent& e : events)
+      deliver(e);
   }
 
   // 6. OnFrame. A script that has not begun (switched on this frame) waits for the next.
+  // Lists are rebuilt only between phases, so each phase walks the scripts as it began.
+  refreshDispatch();
   {
-    const auto& list = dispatchList();
+    const auto& list = frameDispatch_;
     for (size_t i = 0, n = list.size(); i < n; ++i) {
       GameScript* s = list[i];
       if (ScriptAccess::runnable(*s) && ScriptAccess::begun(*s)) s->OnFrame();
@@ -50,8 +54,9 @@ void World::step() {
   scheduler_.runDueRoutines(clock_.now(), clock_.frameCount());
 
   // 8. OnAfterFrame.
+  refreshDispatch();
   {
-    const auto& list = dispatchList();
+    const auto& list = afterDispatch_;
     for (size_t i = 0, n = list.size(); i < n; ++i) {
       GameScript* s = list[i];
       if (ScriptAccess::runnable(*s) && ScriptAccess::begun(*s)) s->OnAfterFrame();

@@ -69,14 +69,20 @@ void World::appendToOrder(uint32_t index) {
   dispatchDirty_ = true;
 }
 
-const std::vector<GameScript*>& World::dispatchList() {
-  if (dispatchDirty_) {
-    dispatch_.clear();
-    for (uint32_t i : order_)
-      for (auto& s : records_[i].scripts) dispatch_.push_back(s.get());
-    dispatchDirty_ = false;
+void World::refreshDispatch() {
+  if (!dispatchDirty_) return;
+  dispatch_.clear();
+  frameDispatch_.clear();
+  afterDispatch_.clear();
+  for (uint32_t i : order_) {
+    for (auto& s : records_[i].scripts) {
+      dispatch_.push_back(s.get());
+      const ScriptType* t = s->type();
+      if (t == nullptr || t->handlesFrame) frameDispatch_.push_back(s.get());
+      if (t == nullptr || t->handlesAfterFrame) afterDispatch_.push_back(s.get());
+    }
   }
-  return dispatch_;
+  dispatchDirty_ = false;
 }
 
 void World::deliver(const PhysicsEvent& e) {
@@ -89,10 +95,18 @@ void World::deliver(const PhysicsEvent& e) {
     if (r == nullptr || !r->activeInHierarchy) return;
     GameScript& s = *r->scripts[i];
     switch (e.kind) {
-      case PhysicsEvent::Kind::Enter: s.OnEnterVolume(e.other); break;
-      case PhysicsEvent::Kind::Exit: s.OnExitVolume(e.other); break;
-      case PhysicsEvent::Kind::Hit: s.OnHit(e.other); break;
-      case PhysicsEvent::Kind::Particle: s.OnParticleHit(e.other); break;
+      case PhysicsEvent::Kind::Enter:
+        s.OnEnterVolume(e.other);
+        break;
+      case PhysicsEvent::Kind::Exit:
+        s.OnExitVolume(e.other);
+        break;
+      case PhysicsEvent::Kind::Hit:
+        s.OnHit(e.other);
+        break;
+      case PhysicsEvent::Kind::Particle:
+        s.OnParticleHit(e.other);
+        break;
     }
   }
 }
@@ -126,8 +140,7 @@ bool World::call(SceneObject object, std::string_view scriptDotOp, int arg) {
     services_.log->write(fmt::format("runtime: {} has no operation '{}'", t->name, opName));
     return false;
   }
-  services_.log->write(
-      fmt::format("runtime: object '{}' has no script {}", r->name, scriptName));
+  services_.log->write(fmt::format("runtime: object '{}' has no script {}", r->name, scriptName));
   return false;
 }
 
@@ -155,11 +168,13 @@ void World::startRoutine(GameScript& script, Routine routine) {
   if (!h) return;
   if (!ScriptAccess::activeInHierarchy(script)) {
     h.destroy();
-    services_.log->write(fmt::format("runtime: object '{}' is inactive; its routine was not started",
-                                     script.object().name()));
+    services_.log->write(fmt::format(
+        "runtime: object '{}' is inactive; its routine was not started", script.object().name()));
     return;
   }
   scheduler_.startRoutine(h, script, clock_.now(), clock_.frameCount());
 }
 
-Scenes& World::scenes() { return *loader_; }
+Scenes& World::scenes() {
+  return *loader_;
+}

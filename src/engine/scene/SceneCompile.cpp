@@ -18,24 +18,39 @@ enum class Prop { Number, Bool, String, Vec3, Color, Object, Any };
 // Components the runtime keeps as data for the subsystems that give them effect.
 const std::map<std::string, std::map<std::string, Prop>> kDataComponents = {
     {"BoxCollider", {{"center", Prop::Vec3}, {"size", Prop::Vec3}, {"isTrigger", Prop::Bool}}},
-    {"SphereCollider", {{"center", Prop::Vec3}, {"radius", Prop::Number}, {"isTrigger", Prop::Bool}}},
+    {"SphereCollider",
+     {{"center", Prop::Vec3}, {"radius", Prop::Number}, {"isTrigger", Prop::Bool}}},
     {"CapsuleCollider",
-     {{"center", Prop::Vec3}, {"radius", Prop::Number}, {"height", Prop::Number}, {"isTrigger", Prop::Bool}}},
+     {{"center", Prop::Vec3},
+      {"radius", Prop::Number},
+      {"height", Prop::Number},
+      {"isTrigger", Prop::Bool}}},
     {"Body", {{"type", Prop::String}, {"mass", Prop::Number}}},
     {"Camera", {{"fieldOfView", Prop::Number}, {"near", Prop::Number}, {"far", Prop::Number}}},
     {"Light", {{"color", Prop::Color}, {"intensity", Prop::Number}}},
     {"Mesh", {{"shape", Prop::String}, {"size", Prop::Vec3}, {"color", Prop::Color}}},
     {"ParticleEmitter",
-     {{"rate", Prop::Number}, {"speed", Prop::Number}, {"spread", Prop::Number},
-      {"lifetime", Prop::Number}, {"gravity", Prop::Number}, {"emitting", Prop::Bool}}},
-    {"Rect", {{"anchor", Prop::String}, {"position", Prop::Vec3}, {"size", Prop::Vec3}, {"color", Prop::Color}}},
+     {{"rate", Prop::Number},
+      {"speed", Prop::Number},
+      {"spread", Prop::Number},
+      {"lifetime", Prop::Number},
+      {"gravity", Prop::Number},
+      {"emitting", Prop::Bool}}},
+    {"Rect",
+     {{"anchor", Prop::String},
+      {"position", Prop::Vec3},
+      {"size", Prop::Vec3},
+      {"color", Prop::Color}}},
 };
 
 bool propOk(Prop p, const Json& v) {
   switch (p) {
-    case Prop::Number: return v.is_number();
-    case Prop::Bool: return v.is_boolean();
-    case Prop::String: return v.is_string();
+    case Prop::Number:
+      return v.is_number();
+    case Prop::Bool:
+      return v.is_boolean();
+    case Prop::String:
+      return v.is_string();
     case Prop::Vec3: {
       Vec3 unused;
       return readVec3(v, unused);
@@ -45,21 +60,30 @@ bool propOk(Prop p, const Json& v) {
       for (const auto& e : v)
         if (!e.is_number()) return false;
       return true;
-    case Prop::Object: return v.is_object();
-    case Prop::Any: return true;
+    case Prop::Object:
+      return v.is_object();
+    case Prop::Any:
+      return true;
   }
   return false;
 }
 
 std::string_view propName(Prop p) {
   switch (p) {
-    case Prop::Number: return "a number";
-    case Prop::Bool: return "true or false";
-    case Prop::String: return "a string";
-    case Prop::Vec3: return "[x, y, z]";
-    case Prop::Color: return "[r, g, b] or [r, g, b, a]";
-    case Prop::Object: return "a JSON object";
-    case Prop::Any: return "a value";
+    case Prop::Number:
+      return "a number";
+    case Prop::Bool:
+      return "true or false";
+    case Prop::String:
+      return "a string";
+    case Prop::Vec3:
+      return "[x, y, z]";
+    case Prop::Color:
+      return "[r, g, b] or [r, g, b, a]";
+    case Prop::Object:
+      return "a JSON object";
+    case Prop::Any:
+      return "a value";
   }
   return "a value";
 }
@@ -77,25 +101,47 @@ std::optional<ComponentKind> widgetKind(std::string_view kind) {
 
 std::optional<ComponentKind> kindOfField(FieldKind f) {
   switch (f) {
-    case FieldKind::Text: return ComponentKind::Text;
-    case FieldKind::Image: return ComponentKind::Image;
-    case FieldKind::Button: return ComponentKind::Button;
-    case FieldKind::Slider: return ComponentKind::Slider;
-    case FieldKind::Animator: return ComponentKind::Animator;
-    case FieldKind::ClipPlayer: return ComponentKind::ClipPlayer;
-    case FieldKind::Joystick: return ComponentKind::Joystick;
-    default: return std::nullopt;
+    case FieldKind::Text:
+      return ComponentKind::Text;
+    case FieldKind::Image:
+      return ComponentKind::Image;
+    case FieldKind::Button:
+      return ComponentKind::Button;
+    case FieldKind::Slider:
+      return ComponentKind::Slider;
+    case FieldKind::Animator:
+      return ComponentKind::Animator;
+    case FieldKind::ClipPlayer:
+      return ComponentKind::ClipPlayer;
+    case FieldKind::Joystick:
+      return ComponentKind::Joystick;
+    default:
+      return std::nullopt;
   }
 }
 
+class Compiler;
+
+// "object 'HUD/Timer', UIScript", worded when a message is formatted.
+struct Owner {
+  const Compiler* compiler;
+  int node;
+  std::string_view type;
+  std::string str() const;
+};
+
 class Compiler {
  public:
+  std::string objectPathOf(int node) const { return objectPath(node); }
+
   Compiler(const Registry& registry, Faults& faults) : registry_(registry), faults_(faults) {}
 
   Blueprint run(const std::vector<std::unique_ptr<RawNode>>& roots) {
-    for (const auto& r : roots) flatten(*r, -1);
+    for (const auto& r : roots)
+      flatten(*r, -1);
     bp_.objects.resize(nodes_.size());
-    for (size_t i = 0; i < nodes_.size(); ++i) compileNode(i);
+    for (size_t i = 0; i < nodes_.size(); ++i)
+      compileNode(i);
     return std::move(bp_);
   }
 
@@ -106,8 +152,13 @@ class Compiler {
     parents_.push_back(parent);
     children_.emplace_back();
     byId_[n.id] = index;
-    if (parent >= 0) children_[static_cast<size_t>(parent)].push_back(index);
-    for (const auto& c : n.children) flatten(*c, index);
+    if (parent >= 0) {
+      children_[static_cast<size_t>(parent)].push_back(index);
+    } else {
+      roots_.push_back(index);
+    }
+    for (const auto& c : n.children)
+      flatten(*c, index);
   }
 
   std::string objectPath(int index) const {
@@ -118,18 +169,23 @@ class Compiler {
   }
 
   // A path from the top level (base -1) or from the prefab root `base`; -1 when absent.
-  int resolve(const std::string& path, int base) const {
+  int resolve(std::string_view path, int base) const {
     if (path.empty()) return -1;
-    std::vector<std::string> parts;
-    std::stringstream in(path);
-    for (std::string s; std::getline(in, s, '/');) parts.push_back(s);
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+      size_t slash = path.find('/', start);
+      parts.push_back(path.substr(
+          start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+      if (slash == std::string_view::npos) break;
+      start = slash + 1;
+    }
     int at;
     size_t first;
     if (base < 0) {
       at = -1;
-      for (size_t i = 0; i < nodes_.size(); ++i) {
-        if (parents_[i] < 0 && nodes_[i]->name == parts[0]) {
-          at = static_cast<int>(i);
+      for (int r : roots_) {
+        if (nodes_[static_cast<size_t>(r)]->name == parts[0]) {
+          at = r;
           break;
         }
       }
@@ -170,15 +226,18 @@ class Compiler {
     o.scale = n.scale;
     if (n.persistent && o.parent >= 0)
       faults_.add(n.origin.file, n.origin.pointer + "/persistent",
-                  fmt::format("object '{}': only top-level objects can be persistent", objectPath(static_cast<int>(i))));
-    for (const auto& [kind, c] : n.components) compileComponent(i, kind, c);
+                  fmt::format("object '{}': only top-level objects can be persistent",
+                              objectPath(static_cast<int>(i))));
+    for (const auto& [kind, c] : n.components)
+      compileComponent(i, kind, c);
     for (const RawScript& s : n.scripts) {
       ScriptBlueprint sb;
       sb.type = registry_.find(s.type);
       sb.enabled = s.enabled;
       if (sb.type == nullptr)
         faults_.add(s.origin.file, s.origin.pointer + "/type",
-                    fmt::format("object '{}': no script type named '{}' is registered; check the spelling (names are case-sensitive)",
+                    fmt::format("object '{}': no script type named '{}' is registered; check the "
+                                "spelling (names are case-sensitive)",
                                 objectPath(static_cast<int>(i)), s.type));
       o.scripts.push_back(std::move(sb));
     }
@@ -190,11 +249,13 @@ class Compiler {
 
   void compileComponent(size_t i, const std::string& kind, const RawComponent& c) {
     ObjectComponents& oc = bp_.objects[i].components;
-    std::string where = fmt::format("object '{}', {}", objectPath(static_cast<int>(i)), kind);
+    // Worded only when a fault needs it: most components have none.
+    auto where = [&] {
+      return fmt::format("object '{}', {}", objectPath(static_cast<int>(i)), kind);
+    };
     auto bad = [&](const std::string& prop, const std::string& sentence) {
-      auto it = c.origins.find(prop);
-      const Origin& at = it == c.origins.end() ? c.origin : it->second;
-      faults_.add(at.file, at.pointer, where + ": " + sentence);
+      Origin at = c.originOf(prop);
+      faults_.add(at.file, at.pointer, where() + ": " + sentence);
     };
     auto checked = [&](const std::map<std::string, Prop>& table) {
       for (const auto& [name, value] : c.properties.items()) {
@@ -202,7 +263,8 @@ class Compiler {
         if (p == table.end()) {
           bad(name, fmt::format("unknown property '{}'", name));
         } else if (!propOk(p->second, value)) {
-          bad(name, fmt::format("'{}' takes {}, not {}", name, propName(p->second), describeJson(value)));
+          bad(name,
+              fmt::format("'{}' takes {}, not {}", name, propName(p->second), describeJson(value)));
         }
       }
     };
@@ -210,7 +272,9 @@ class Compiler {
     if (!w) {
       auto d = kDataComponents.find(kind);
       if (d == kDataComponents.end()) {
-        faults_.add(c.origin.file, c.origin.pointer, fmt::format("object '{}': unknown component kind '{}'", objectPath(static_cast<int>(i)), kind));
+        faults_.add(c.origin.file, c.origin.pointer,
+                    fmt::format("object '{}': unknown component kind '{}'",
+                                objectPath(static_cast<int>(i)), kind));
         return;
       }
       checked(d->second);
@@ -225,21 +289,26 @@ class Compiler {
         break;
       case ComponentKind::Image:
         checked({{"fillAmount", Prop::Number}, {"color", Prop::Color}});
-        oc.image = ImageData{clamp01(p.contains("fillAmount") && p["fillAmount"].is_number() ? p["fillAmount"].get<float>() : 1.0f)};
+        oc.image = ImageData{clamp01(p.contains("fillAmount") && p["fillAmount"].is_number()
+                                         ? p["fillAmount"].get<float>()
+                                         : 1.0f)};
         break;
       case ComponentKind::Button:
         checked({{"interactable", Prop::Bool}, {"label", Prop::String}, {"onClick", Prop::Any}});
-        oc.button = ButtonData{!p.contains("interactable") || !p["interactable"].is_boolean() || p["interactable"].get<bool>()};
-        if (p.contains("onClick")) compileClicks(i, p["onClick"], c.origins.at("onClick"), where);
+        oc.button = ButtonData{!p.contains("interactable") || !p["interactable"].is_boolean() ||
+                               p["interactable"].get<bool>()};
+        if (p.contains("onClick")) compileClicks(i, p["onClick"], c.originOf("onClick"), where());
         break;
       case ComponentKind::Slider:
         checked({{"value", Prop::Number}});
-        oc.slider = SliderData{clamp01(p.contains("value") && p["value"].is_number() ? p["value"].get<float>() : 0.0f)};
+        oc.slider = SliderData{clamp01(
+            p.contains("value") && p["value"].is_number() ? p["value"].get<float>() : 0.0f)};
         break;
       case ComponentKind::Animator: {
         checked({{"controller", Prop::String}, {"bools", Prop::Object}});
         AnimatorData a;
-        if (p.contains("controller") && p["controller"].is_string()) a.controller.name = p["controller"].get<std::string>();
+        if (p.contains("controller") && p["controller"].is_string())
+          a.controller.name = p["controller"].get<std::string>();
         if (p.contains("bools") && p["bools"].is_object()) {
           for (const auto& [name, v] : p["bools"].items()) {
             if (v.is_boolean()) {
@@ -289,7 +358,9 @@ class Compiler {
   }
 
   void compileClick(size_t i, const Json& v, const Origin& at, const std::string& where) {
-    auto bad = [&](const std::string& sentence) { faults_.add(at.file, at.pointer, where + ": " + sentence); };
+    auto bad = [&](const std::string& sentence) {
+      faults_.add(at.file, at.pointer, where + ": " + sentence);
+    };
     std::string call;
     std::optional<int> arg;
     if (v.is_string()) {
@@ -301,7 +372,9 @@ class Compiler {
         arg = v["arg"].get<int>();
       }
     } else {
-      return bad("a click binding is \"path/Script.Operation\" or {\"call\": \"path/Script.Operation\", \"arg\": N}");
+      return bad(
+          "a click binding is \"path/Script.Operation\" or {\"call\": \"path/Script.Operation\", "
+          "\"arg\": N}");
     }
     size_t slash = call.rfind('/');
     size_t dot = call.find('.', slash == std::string::npos ? 0 : slash);
@@ -311,7 +384,8 @@ class Compiler {
     std::string script = call.substr(slash + 1, dot - slash - 1);
     std::string opName = call.substr(dot + 1);
     int n = resolve(path, at.base);
-    if (n < 0) return bad(fmt::format("click target: no object at '{}'; {}", path, pathHint(at.base)));
+    if (n < 0)
+      return bad(fmt::format("click target: no object at '{}'; {}", path, pathHint(at.base)));
     const RawNode& target = *nodes_[static_cast<size_t>(n)];
     for (size_t k = 0; k < target.scripts.size(); ++k) {
       if (target.scripts[k].type != script) continue;
@@ -320,18 +394,21 @@ class Compiler {
       const OpInfo* op = t->op(opName);
       if (op == nullptr) return bad(fmt::format("{} has no operation '{}'", script, opName));
       if (arg && !op->takesInt) return bad(fmt::format("{}.{} takes no argument", script, opName));
-      bp_.objects[i].onClick.push_back({ScriptNodeRef{n, static_cast<int>(k)}, op, arg.value_or(0)});
+      bp_.objects[i].onClick.push_back(
+          {ScriptNodeRef{n, static_cast<int>(k)}, op, arg.value_or(0)});
       return;
     }
     bad(fmt::format("click target: object '{}' has no {}", objectPath(n), script));
   }
 
   void compileFields(size_t i, const RawScript& rs, ScriptBlueprint& sb) {
-    std::string owner = fmt::format("object '{}', {}", objectPath(static_cast<int>(i)), sb.type->name);
+    // Worded only when a fault needs it.
+    Owner owner{this, static_cast<int>(i), sb.type->name};
     for (const auto& [name, raw] : rs.fields) {
       const FieldInfo* f = sb.type->field(name);
       if (f == nullptr) {
-        faults_.add(raw.origin.file, raw.origin.pointer, fmt::format("{}: no field named '{}'; check the spelling", owner, name));
+        faults_.add(raw.origin.file, raw.origin.pointer,
+                    fmt::format("{}: no field named '{}'; check the spelling", owner.str(), name));
         continue;
       }
       std::optional<BlueprintValue> v = convert(*f, raw, owner);
@@ -342,21 +419,24 @@ class Compiler {
       bool set = it != rs.fields.end() && !it->second.value.is_null();
       if (f.rule.required && !set) {
         faults_.add(rs.origin.file, rs.origin.pointer + "/fields",
-                    fmt::format("{}: field '{}' must be set ({})", owner, f.name, fieldKindName(f.kind)));
+                    fmt::format("{}: field '{}' must be set ({})", owner.str(), f.name,
+                                fieldKindName(f.kind)));
       } else if (set && f.rule.minCount > 0 && it->second.value.is_array() &&
                  static_cast<int>(it->second.value.size()) < f.rule.minCount) {
         faults_.add(it->second.origin.file, it->second.origin.pointer,
-                    fmt::format("{}: field '{}' needs at least {} entries, has {}", owner, f.name,
-                                f.rule.minCount, it->second.value.size()));
+                    fmt::format("{}: field '{}' needs at least {} entries, has {}", owner.str(),
+                                f.name, f.rule.minCount, it->second.value.size()));
       }
     }
   }
 
-  std::optional<BlueprintValue> convert(const FieldInfo& f, const RawValue& raw, const std::string& owner) {
+  std::optional<BlueprintValue> convert(const FieldInfo& f, const RawValue& raw,
+                                        const Owner& owner) {
     const Json& v = raw.value;
     auto wrong = [&]() -> std::optional<BlueprintValue> {
       faults_.add(raw.origin.file, raw.origin.pointer,
-                  fmt::format("{}: field '{}' takes {}, not {}", owner, f.name, fieldKindName(f.kind), describeJson(v)));
+                  fmt::format("{}: field '{}' takes {}, not {}", owner.str(), f.name,
+                              fieldKindName(f.kind), describeJson(v)));
       return std::nullopt;
     };
     auto node = [&](const Json& path) -> std::optional<int> {
@@ -364,7 +444,8 @@ class Compiler {
       int n = resolve(p, raw.origin.base);
       if (n < 0) {
         faults_.add(raw.origin.file, raw.origin.pointer,
-                    fmt::format("{}: field '{}': no object at '{}'; {}", owner, f.name, p, pathHint(raw.origin.base)));
+                    fmt::format("{}: field '{}': no object at '{}'; {}", owner.str(), f.name, p,
+                                pathHint(raw.origin.base)));
         return std::nullopt;
       }
       return n;
@@ -372,7 +453,9 @@ class Compiler {
     switch (f.kind) {
       case FieldKind::Int:
         if (!v.is_number_integer()) return wrong();
-        if (v.get<int64_t>() < std::numeric_limits<int32_t>::min() || v.get<int64_t>() > std::numeric_limits<int32_t>::max()) return wrong();
+        if (v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+            v.get<int64_t>() > std::numeric_limits<int32_t>::max())
+          return wrong();
         return BlueprintValue(v.get<int32_t>());
       case FieldKind::Float:
         if (!v.is_number()) return wrong();
@@ -389,8 +472,11 @@ class Compiler {
         for (size_t k = 0; k < f.enumNames.size(); ++k)
           if (f.enumNames[k] == s) return BlueprintValue(static_cast<int32_t>(k));
         std::string names;
-        for (const auto& e : f.enumNames) names += (names.empty() ? "" : ", ") + e;
-        faults_.add(raw.origin.file, raw.origin.pointer, fmt::format("{}: field '{}': '{}' is not one of {}", owner, f.name, s, names));
+        for (const auto& e : f.enumNames)
+          names += (names.empty() ? "" : ", ") + e;
+        faults_.add(
+            raw.origin.file, raw.origin.pointer,
+            fmt::format("{}: field '{}': '{}' is not one of {}", owner.str(), f.name, s, names));
         return std::nullopt;
       }
       case FieldKind::Vec3: {
@@ -434,12 +520,16 @@ class Compiler {
         return BlueprintValue(AnimatorController{v.get<std::string>()});
       case FieldKind::VehicleSettings:
         if (!v.is_string() || v.get<std::string>() != "VehicleSettings") {
-          faults_.add(raw.origin.file, raw.origin.pointer,
-                      fmt::format("{}: field '{}' takes \"VehicleSettings\", the vehicle controller's settings", owner, f.name));
+          faults_.add(
+              raw.origin.file, raw.origin.pointer,
+              fmt::format(
+                  "{}: field '{}' takes \"VehicleSettings\", the vehicle controller's settings",
+                  owner.str(), f.name));
           return std::nullopt;
         }
         return BlueprintValue(VehicleSettingsRef{});
-      default: break;
+      default:
+        break;
     }
     // A reference to a component or a script: a path, or {"path": …, "component": …}.
     if (v.is_null()) return std::nullopt;
@@ -448,7 +538,8 @@ class Compiler {
     if (v.is_object()) {
       if (!v.contains("path") || !v["path"].is_string()) return wrong();
       path = v["path"];
-      if (v.contains("component") && v["component"].is_string()) named = v["component"].get<std::string>();
+      if (v.contains("component") && v["component"].is_string())
+        named = v["component"].get<std::string>();
     } else if (!v.is_string()) {
       return wrong();
     }
@@ -459,7 +550,8 @@ class Compiler {
     if (auto ck = kindOfField(f.kind)) {
       if (rawTarget.components.count(std::string(widgetName(*ck))) == 0) {
         faults_.add(raw.origin.file, raw.origin.pointer,
-                    fmt::format("{}: field '{}': object '{}' has no {} component", owner, f.name, objectPath(*n), widgetName(*ck)));
+                    fmt::format("{}: field '{}': object '{}' has no {} component", owner.str(),
+                                f.name, objectPath(*n), widgetName(*ck)));
         return std::nullopt;
       }
       return BlueprintValue(ComponentRef{*n, *ck});
@@ -467,8 +559,9 @@ class Compiler {
     // Scripts of the target node come from its raw list: it may not be compiled yet.
     std::string_view wanted = registry_.nameOf(f.scriptType);
     if (!named.empty() && named != wanted) {
-      faults_.add(raw.origin.file, raw.origin.pointer,
-                  fmt::format("{}: field '{}' takes a {}, not a {}", owner, f.name, wanted, named));
+      faults_.add(
+          raw.origin.file, raw.origin.pointer,
+          fmt::format("{}: field '{}' takes a {}, not a {}", owner.str(), f.name, wanted, named));
       return std::nullopt;
     }
     (void)target;
@@ -478,12 +571,14 @@ class Compiler {
         return BlueprintValue(ScriptNodeRef{*n, static_cast<int>(k)});
     }
     faults_.add(raw.origin.file, raw.origin.pointer,
-                fmt::format("{}: field '{}': object '{}' has no {}", owner, f.name, objectPath(*n), wanted.empty() ? "script of the needed type" : wanted));
+                fmt::format("{}: field '{}': object '{}' has no {}", owner.str(), f.name,
+                            objectPath(*n), wanted.empty() ? "script of the needed type" : wanted));
     return std::nullopt;
   }
 
   static std::string_view widgetName(ComponentKind k) {
-    static constexpr std::string_view kNames[] = {"Text", "Image", "Button", "Slider", "Animator", "ClipPlayer", "Joystick"};
+    static constexpr std::string_view kNames[] = {"Text",     "Image",      "Button",  "Slider",
+                                                  "Animator", "ClipPlayer", "Joystick"};
     return kNames[static_cast<int>(k)];
   }
 
@@ -493,8 +588,13 @@ class Compiler {
   std::vector<const RawNode*> nodes_;
   std::vector<int> parents_;
   std::vector<std::vector<int>> children_;
+  std::vector<int> roots_;
   std::unordered_map<int, int> byId_;
 };
+
+std::string Owner::str() const {
+  return fmt::format("object '{}', {}", compiler->objectPathOf(node), type);
+}
 
 }  // namespace
 

@@ -39,7 +39,8 @@ BuildList loadBuildList(const fs::path& contentDir, const Registry& registry) {
     return out;
   }
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-    out.faults.push_back(shown + ": /: the build list is {\"scenes\": [{\"name\": …, \"file\": …}, …]}");
+    out.faults.push_back(shown +
+                         ": /: the build list is {\"scenes\": [{\"name\": …, \"file\": …}, …]}");
     return out;
   }
   const Json& scenes = doc["scenes"];
@@ -47,13 +48,15 @@ BuildList loadBuildList(const fs::path& contentDir, const Registry& registry) {
     const Json& s = scenes[i];
     if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
         !s["file"].is_string()) {
-      out.faults.push_back(fmt::format("{}: /scenes/{}: each scene needs a \"name\" and a \"file\"", shown, i));
+      out.faults.push_back(
+          fmt::format("{}: /scenes/{}: each scene needs a \"name\" and a \"file\"", shown, i));
       continue;
     }
     std::string name = s["name"].get<std::string>();
     for (const SceneEntry& e : out.scenes)
       if (e.name == name)
-        out.faults.push_back(fmt::format("{}: /scenes/{}: the scene name '{}' is listed twice", shown, i, name));
+        out.faults.push_back(
+            fmt::format("{}: /scenes/{}: the scene name '{}' is listed twice", shown, i, name));
     std::string file = s["file"].get<std::string>();
     out.scenes.push_back({name, [contentDir, file, &registry] {
                             return compileSceneFile(contentDir, file, registry);

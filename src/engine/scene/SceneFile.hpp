@@ -9,8 +9,8 @@
 
 // Scene files and prefabs (JSON under the content folder) compiled into blueprints, every
 // fault of a file listed with the file, its JSON pointer and what to fix.
-BlueprintResult compileSceneFile(const std::filesystem::path& contentDir,
-                                 const std::string& file, const Registry& registry);
+BlueprintResult compileSceneFile(const std::filesystem::path& contentDir, const std::string& file,
+                                 const Registry& registry);
 
 struct BuildList {
   std::vector<SceneEntry> scenes;

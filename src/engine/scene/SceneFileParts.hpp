@@ -28,10 +28,23 @@ class Faults {
   std::vector<std::string> lines_;
 };
 
+// A file's shown name, shared by every value read from it (there are thousands).
+class FileName {
+ public:
+  FileName() : name_(std::make_shared<const std::string>()) {}
+  explicit FileName(std::string name)
+      : name_(std::make_shared<const std::string>(std::move(name))) {}
+  operator const std::string&() const { return *name_; }
+  bool empty() const { return name_->empty(); }
+
+ private:
+  std::shared_ptr<const std::string> name_;
+};
+
 // Where a value was written: references in it resolve against `base` (a raw node id, or -1
 // for the scene's top level).
 struct Origin {
-  std::string file;
+  FileName file;
   std::string pointer;
   int base = -1;
 };
@@ -50,9 +63,15 @@ struct RawScript {
 
 struct RawComponent {
   Json properties = Json::object();
-  // Per property, where it was last written.
-  std::map<std::string, Origin> origins;
+  // Where the component was declared, and where an override rewrote a property.
   Origin origin;
+  std::map<std::string, Origin> overridden;
+
+  Origin originOf(const std::string& property) const {
+    auto it = overridden.find(property);
+    if (it != overridden.end()) return it->second;
+    return {origin.file, origin.pointer + "/" + property, origin.base};
+  }
 };
 
 struct RawNode {
@@ -75,8 +94,8 @@ std::vector<std::unique_ptr<RawNode>> readSceneTree(const std::filesystem::path&
                                                     const std::string& file, Faults& faults);
 
 // Compiles raw nodes (already read) into a blueprint, checking every reference.
-Blueprint compileTree(const std::vector<std::unique_ptr<RawNode>>& roots,
-                      const Registry& registry, Faults& faults);
+Blueprint compileTree(const std::vector<std::unique_ptr<RawNode>>& roots, const Registry& registry,
+                      Faults& faults);
 
 // Reads [x, y, z]; false when the value is not three numbers.
 bool readVec3(const Json& j, Vec3& out);

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -19,9 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kObjectKeys = {"name",  "tag",        "active",   "persistent",
-                                              "position", "rotation", "scale",   "components",
-                                              "scripts",  "children", "prefab",  "overrides"};
+const std::vector<std::string> kObjectKeys = {"name",     "tag",      "active", "persistent",
+                                              "position", "rotation", "scale",  "components",
+                                              "scripts",  "children", "prefab", "overrides"};
 
 bool within(const fs::path& root, const fs::path& p) {
   auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
@@ -53,18 +54,19 @@ class Reader {
 
   std::vector<std::unique_ptr<RawNode>> readScene(const std::string& file) {
     std::vector<std::unique_ptr<RawNode>> roots;
-    std::optional<Json> doc = parse(file, "", "");
+    std::optional<Json> doc = parse(file, FileName(), "");
     if (!doc) return roots;
-    std::string shown = shownName(file);
+    FileName shown(shownName(file));
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
       faults_.add(shown, "", "a scene file is an object with an \"objects\" list");
       return roots;
     }
     for (const auto& [key, _] : doc->items()) {
       if (key != "objects")
-        faults_.add(shown, joinPointer("", key), fmt::format("unknown key '{}'; a scene file has only \"objects\"", key));
+        faults_.add(shown, joinPointer("", key),
+                    fmt::format("unknown key '{}'; a scene file has only \"objects\"", key));
     }
-    const Json& objects = (*doc)["objects"];
+    Json& objects = (*doc)["objects"];
     for (size_t i = 0; i < objects.size(); ++i) {
       if (auto n = readObject(objects[i], shown, joinPointer("/objects", i), -1, false))
         roots.push_back(std::move(n));
@@ -73,9 +75,11 @@ class Reader {
   }
 
  private:
-  std::string shownName(const std::string& file) const { return (display_ / file).generic_string(); }
+  std::string shownName(const std::string& file) const {
+    return (display_ / file).generic_string();
+  }
 
-  std::optional<Json> parse(const std::string& file, const std::string& fromFile,
+  std::optional<Json> parse(const std::string& file, const FileName& fromFile,
                             const std::string& fromPointer) {
     fs::path full = root_ / file;
     std::ifstream in(full);
@@ -88,18 +92,17 @@ class Reader {
       }
       return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-      return Json::parse(text.str());
+      return Json::parse(text);
     } catch (const Json::parse_error& e) {
       faults_.add(shownName(file), "", fmt::format("not valid JSON: {}", e.what()));
       return std::nullopt;
     }
   }
 
-  std::unique_ptr<RawNode> readObject(const Json& j, const std::string& file,
-                                      const std::string& ptr, int base, bool prefabRoot) {
+  std::unique_ptr<RawNode> readObject(Json& j, const FileName& file, const std::string& ptr,
+                                      int base, bool prefabRoot) {
     if (!j.is_object()) {
       faults_.add(file, ptr, "an object entry must be a JSON object");
       return nullptr;
@@ -118,19 +121,22 @@ class Reader {
       if (prefabRoot) base = node->id;
       node->origin = {file, ptr, base};
       if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
-        faults_.add(file, joinPointer(ptr, "name"), "every object needs a \"name\" (a non-empty string)");
+        faults_.add(file, joinPointer(ptr, "name"),
+                    "every object needs a \"name\" (a non-empty string)");
       }
       if (j.contains("overrides"))
-        faults_.add(file, joinPointer(ptr, "overrides"), "\"overrides\" belongs on a prefab instance");
+        faults_.add(file, joinPointer(ptr, "overrides"),
+                    "\"overrides\" belongs on a prefab instance");
     }
     applyObjectKeys(*node, j, {file, ptr, base});
     if (j.contains("children")) {
-      const Json& kids = j["children"];
+      Json& kids = j["children"];
       if (!kids.is_array()) {
         faults_.add(file, joinPointer(ptr, "children"), "\"children\" must be a list of objects");
       } else {
         for (size_t i = 0; i < kids.size(); ++i) {
-          if (auto c = readObject(kids[i], file, joinPointer(joinPointer(ptr, "children"), i), base, false))
+          if (auto c = readObject(kids[i], file, joinPointer(joinPointer(ptr, "children"), i), base,
+                                  false))
             node->children.push_back(std::move(c));
         }
       }
@@ -138,8 +144,8 @@ class Reader {
     return node;
   }
 
-  std::unique_ptr<RawNode> instantiate(const Json& j, const std::string& file,
-                                       const std::string& ptr, int base) {
+  std::unique_ptr<RawNode> instantiate(Json& j, const FileName& file, const std::string& ptr,
+                                       int base) {
     std::string at = joinPointer(ptr, "prefab");
     if (!j["prefab"].is_string()) {
       faults_.add(file, at, "\"prefab\" must be a path inside the content folder");
@@ -148,47 +154,59 @@ class Reader {
     std::string rel = j["prefab"].get<std::string>();
     fs::path full = fs::weakly_canonical(root_ / rel);
     if (fs::path(rel).is_absolute() || !within(root_, full)) {
-      faults_.add(file, at, fmt::format("prefab path '{}' leaves the content folder; give a path inside it", rel));
+      faults_.add(
+          file, at,
+          fmt::format("prefab path '{}' leaves the content folder; give a path inside it", rel));
       return nullptr;
     }
     std::string key = full.generic_string();
     if (std::find(stack_.begin(), stack_.end(), key) != stack_.end()) {
       std::string chain;
-      for (const auto& s : stack_) chain += fs::relative(s, root_).generic_string() + " -> ";
-      faults_.add(file, at, fmt::format("prefab '{}' includes itself ({}{}); break the loop", rel, chain, rel));
+      for (const auto& s : stack_)
+        chain += fs::relative(s, root_).generic_string() + " -> ";
+      faults_.add(
+          file, at,
+          fmt::format("prefab '{}' includes itself ({}{}); break the loop", rel, chain, rel));
       return nullptr;
     }
     std::string relFile = fs::relative(full, root_).generic_string();
     std::optional<Json> doc = parse(relFile, file, at);
     if (!doc) return nullptr;
     stack_.push_back(key);
-    std::unique_ptr<RawNode> node = readObject(*doc, shownName(relFile), "", -1, true);
+    std::unique_ptr<RawNode> node = readObject(*doc, FileName(shownName(relFile)), "", -1, true);
     stack_.pop_back();
     if (!node) return nullptr;
-    if (j.contains("overrides")) applyOverrides(*node, j["overrides"], {file, joinPointer(ptr, "overrides"), base});
+    if (j.contains("overrides"))
+      applyOverrides(*node, j["overrides"], {file, joinPointer(ptr, "overrides"), base});
     return node;
   }
 
-  void applyObjectKeys(RawNode& node, const Json& j, const Origin& o) {
+  void applyObjectKeys(RawNode& node, Json& j, const Origin& o) {
+    auto bad = [&](const char* key, const char* takes) {
+      faults_.add(o.file, joinPointer(o.pointer, key),
+                  fmt::format("\"{}\" must be {}", key, takes));
+    };
     auto str = [&](const char* key, std::string& out) {
-      if (!j.contains(key)) return;
-      if (j[key].is_string()) {
-        out = j[key].get<std::string>();
+      auto it = j.find(key);
+      if (it == j.end()) return;
+      if (it->is_string()) {
+        out = it->get<std::string>();
       } else {
-        faults_.add(o.file, joinPointer(o.pointer, key), fmt::format("\"{}\" must be a string", key));
+        bad(key, "a string");
       }
     };
     auto flag = [&](const char* key, bool& out) {
-      if (!j.contains(key)) return;
-      if (j[key].is_boolean()) {
-        out = j[key].get<bool>();
+      auto it = j.find(key);
+      if (it == j.end()) return;
+      if (it->is_boolean()) {
+        out = it->get<bool>();
       } else {
-        faults_.add(o.file, joinPointer(o.pointer, key), fmt::format("\"{}\" must be true or false", key));
+        bad(key, "true or false");
       }
     };
     auto vec = [&](const char* key, Vec3& out) {
-      if (j.contains(key) && !readVec3(j[key], out))
-        faults_.add(o.file, joinPointer(o.pointer, key), fmt::format("\"{}\" must be [x, y, z]", key));
+      auto it = j.find(key);
+      if (it != j.end() && !readVec3(*it, out)) bad(key, "[x, y, z]");
     };
     str("name", node.name);
     str("tag", node.tag);
@@ -197,37 +215,47 @@ class Reader {
     vec("position", node.position);
     vec("rotation", node.rotation);
     vec("scale", node.scale);
-    if (j.contains("components")) readComponents(node, j["components"], {o.file, joinPointer(o.pointer, "components"), o.base});
-    if (j.contains("scripts")) readScripts(node, j["scripts"], {o.file, joinPointer(o.pointer, "scripts"), o.base});
+    if (auto it = j.find("components"); it != j.end())
+      readComponents(node, *it, {o.file, joinPointer(o.pointer, "components"), o.base});
+    if (auto it = j.find("scripts"); it != j.end())
+      readScripts(node, *it, {o.file, joinPointer(o.pointer, "scripts"), o.base});
   }
 
-  void readComponents(RawNode& node, const Json& j, const Origin& o) {
+  void readComponents(RawNode& node, Json& j, const Origin& o) {
     if (!j.is_object()) {
       faults_.add(o.file, o.pointer, "\"components\" must map component kinds to their properties");
       return;
     }
-    for (const auto& [kind, props] : j.items()) {
+    for (auto& [kind, props] : j.items()) {
       Origin at{o.file, joinPointer(o.pointer, kind), o.base};
       if (!props.is_object()) {
-        faults_.add(at.file, at.pointer, fmt::format("the properties of {} must be a JSON object", kind));
+        faults_.add(at.file, at.pointer,
+                    fmt::format("the properties of {} must be a JSON object", kind));
         continue;
       }
-      RawComponent& c = node.components[kind];
-      c.origin = at;
+      auto [it, fresh] = node.components.try_emplace(kind);
+      RawComponent& c = it->second;
+      if (fresh) {
+        c.origin = at;
+        // The parsed document is ours: take its values rather than copy them.
+        c.properties = std::move(props);
+        continue;
+      }
       for (const auto& [name, value] : props.items()) {
         c.properties[name] = value;
-        c.origins[name] = {at.file, joinPointer(at.pointer, name), at.base};
+        c.overridden[name] = {at.file, joinPointer(at.pointer, name), at.base};
       }
     }
   }
 
-  void readScripts(RawNode& node, const Json& j, const Origin& o) {
+  void readScripts(RawNode& node, Json& j, const Origin& o) {
     if (!j.is_array()) {
-      faults_.add(o.file, o.pointer, "\"scripts\" must be a list of {\"type\": …, \"fields\": {…}}");
+      faults_.add(o.file, o.pointer,
+                  "\"scripts\" must be a list of {\"type\": …, \"fields\": {…}}");
       return;
     }
     for (size_t i = 0; i < j.size(); ++i) {
-      const Json& s = j[i];
+      Json& s = j[i];
       Origin at{o.file, joinPointer(o.pointer, i), o.base};
       if (!s.is_object() || !s.contains("type") || !s["type"].is_string()) {
         faults_.add(at.file, at.pointer, "a script entry needs a \"type\" naming a script class");
@@ -238,30 +266,34 @@ class Reader {
       rs.origin = at;
       for (const auto& [key, _] : s.items()) {
         if (key != "type" && key != "enabled" && key != "fields")
-          faults_.add(at.file, joinPointer(at.pointer, key), fmt::format("unknown key '{}' on a script; use \"type\", \"enabled\" or \"fields\"", key));
+          faults_.add(
+              at.file, joinPointer(at.pointer, key),
+              fmt::format("unknown key '{}' on a script; use \"type\", \"enabled\" or \"fields\"",
+                          key));
       }
       readScriptBody(rs, s, at);
       node.scripts.push_back(std::move(rs));
     }
   }
 
-  void readScriptBody(RawScript& rs, const Json& s, const Origin& at) {
+  void readScriptBody(RawScript& rs, Json& s, const Origin& at) {
     if (s.contains("enabled")) {
       if (s["enabled"].is_boolean()) {
         rs.enabled = s["enabled"].get<bool>();
       } else {
-        faults_.add(at.file, joinPointer(at.pointer, "enabled"), "\"enabled\" must be true or false");
+        faults_.add(at.file, joinPointer(at.pointer, "enabled"),
+                    "\"enabled\" must be true or false");
       }
     }
     if (!s.contains("fields")) return;
-    const Json& f = s["fields"];
+    Json& f = s["fields"];
     std::string fp = joinPointer(at.pointer, "fields");
     if (!f.is_object()) {
       faults_.add(at.file, fp, "\"fields\" must map field names to values");
       return;
     }
-    for (const auto& [name, value] : f.items())
-      rs.fields[name] = RawValue{value, {at.file, joinPointer(fp, name), at.base}};
+    for (auto& [name, value] : f.items())
+      rs.fields[name] = RawValue{std::move(value), {at.file, joinPointer(fp, name), at.base}};
   }
 
   static RawNode* descend(RawNode& root, const std::string& path) {
@@ -283,16 +315,19 @@ class Reader {
     return at;
   }
 
-  void applyOverrides(RawNode& root, const Json& j, const Origin& o) {
+  void applyOverrides(RawNode& root, Json& j, const Origin& o) {
     if (!j.is_object()) {
-      faults_.add(o.file, o.pointer, "\"overrides\" must map paths inside the prefab (\".\" for its root) to changes");
+      faults_.add(o.file, o.pointer,
+                  "\"overrides\" must map paths inside the prefab (\".\" for its root) to changes");
       return;
     }
-    for (const auto& [path, change] : j.items()) {
+    for (auto& [path, change] : j.items()) {
       Origin at{o.file, joinPointer(o.pointer, path), o.base};
       RawNode* target = descend(root, path);
       if (target == nullptr) {
-        faults_.add(at.file, at.pointer, fmt::format("the prefab has no object at '{}'; paths start below its root", path));
+        faults_.add(
+            at.file, at.pointer,
+            fmt::format("the prefab has no object at '{}'; paths start below its root", path));
         continue;
       }
       if (!change.is_object()) {
@@ -303,23 +338,29 @@ class Reader {
       plain.erase("scripts");
       for (const auto& [key, _] : plain.items()) {
         if (key == "children" || key == "prefab" || key == "overrides")
-          faults_.add(at.file, joinPointer(at.pointer, key), fmt::format("\"{}\" cannot be overridden", key));
+          faults_.add(at.file, joinPointer(at.pointer, key),
+                      fmt::format("\"{}\" cannot be overridden", key));
       }
       applyObjectKeys(*target, plain, at);
-      if (change.contains("scripts")) overrideScripts(*target, change["scripts"], {at.file, joinPointer(at.pointer, "scripts"), at.base});
+      if (change.contains("scripts"))
+        overrideScripts(*target, change["scripts"],
+                        {at.file, joinPointer(at.pointer, "scripts"), at.base});
     }
   }
 
-  void overrideScripts(RawNode& node, const Json& j, const Origin& o) {
+  void overrideScripts(RawNode& node, Json& j, const Origin& o) {
     if (!j.is_object()) {
-      faults_.add(o.file, o.pointer, "script overrides map a script type to {\"enabled\": …, \"fields\": {…}}");
+      faults_.add(o.file, o.pointer,
+                  "script overrides map a script type to {\"enabled\": …, \"fields\": {…}}");
       return;
     }
-    for (const auto& [type, body] : j.items()) {
+    for (auto& [type, body] : j.items()) {
       Origin at{o.file, joinPointer(o.pointer, type), o.base};
-      auto it = std::find_if(node.scripts.begin(), node.scripts.end(), [&](const RawScript& s) { return s.type == type; });
+      auto it = std::find_if(node.scripts.begin(), node.scripts.end(),
+                             [&](const RawScript& s) { return s.type == type; });
       if (it == node.scripts.end()) {
-        faults_.add(at.file, at.pointer, fmt::format("object '{}' has no {} to override", node.name, type));
+        faults_.add(at.file, at.pointer,
+                    fmt::format("object '{}' has no {} to override", node.name, type));
         continue;
       }
       if (!body.is_object()) {
@@ -355,14 +396,22 @@ bool readVec3(const Json& j, Vec3& out) {
 
 std::string describeJson(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::string:
+      return "a string";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number with a fraction";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "a value";
+    case Json::value_t::number_unsigned:
+      return "an integer";
+    case Json::value_t::number_float:
+      return "a number with a fraction";
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "a value";
   }
 }

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "../TestScripts.hpp"
@@ -63,7 +63,8 @@ TEST(ScenarioScript, BadLinesAreRefusedWithTheLineAndWhy) {
     ASSERT_EQ(s.faults.size(), 1u) << c.line;
     EXPECT_THAT(s.faults[0], HasSubstr(std::string("t.script:3: ") + c.why)) << c.line;
   }
-  ScenarioScript ok = parseScenario("5 click \"Main Menu/Play\"\n2 axis \"Mouse X\" -0.5 # look left\n", "t");
+  ScenarioScript ok =
+      parseScenario("5 click \"Main Menu/Play\"\n2 axis \"Mouse X\" -0.5 # look left\n", "t");
   ASSERT_TRUE(ok.faults.empty());
   ASSERT_EQ(ok.events.size(), 2u);
   EXPECT_EQ(ok.events[0].frame, 2) << "sorted by frame";
@@ -83,13 +84,16 @@ TEST(ScenarioRunner, PlaysTheScriptAndDumpsTheState) {
   std::vector<std::string> log = d["log"];
   EXPECT_THAT(log, Contains("escape"));
   EXPECT_THAT(log, Contains("enter 1"));
-  EXPECT_THAT(log, Contains("runner: line 4: 'Canvas/Locked' is not an active, interactable button"));
+  EXPECT_THAT(log,
+              Contains("runner: line 4: 'Canvas/Locked' is not an active, interactable button"));
   EXPECT_THAT(log, Contains(HasSubstr("runner: line 12: drive is not available")));
   bool adsKept = false;
-  for (const auto& o : d["objects"]) adsKept |= o["path"] == "Ads";
+  for (const auto& o : d["objects"])
+    adsKept |= o["path"] == "Ads";
   EXPECT_TRUE(adsKept);
   bool gaugeFull = false;
-  for (const auto& w : d["widgets"]) gaugeFull |= w["path"] == "HUD/Gauge" && w["fill"] == 1.0;
+  for (const auto& w : d["widgets"])
+    gaugeFull |= w["path"] == "HUD/Gauge" && w["fill"] == 1.0;
   EXPECT_TRUE(gaugeFull);
 }
 

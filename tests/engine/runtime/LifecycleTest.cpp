@@ -10,8 +10,8 @@ TEST_F(WorldTest, EventsRunInFrameOrderAndSceneOrder) {
   addProbe(b, "b");
   EXPECT_THAT(take(), ElementsAre("a:load", "b:load"));
   steps(2);
-  EXPECT_THAT(take(), ElementsAre("a:begin", "b:begin", "a:frame", "b:frame", "a:after",
-                                  "b:after", "a:frame", "b:frame", "a:after", "b:after"));
+  EXPECT_THAT(take(), ElementsAre("a:begin", "b:begin", "a:frame", "b:frame", "a:after", "b:after",
+                                  "a:frame", "b:frame", "a:after", "b:after"));
 }
 
 TEST_F(WorldTest, SwitchedOffScriptGetsNoFrameEventsAndBeginsOnceWhenSwitchedOn) {
@@ -222,7 +222,8 @@ TEST_F(WorldTest, ImageFillIsClampedOnEveryWrite) {
   }
   // 101 steps of 0.01 from empty pass 1 and stop there.
   img.setFillAmount(0.0f);
-  for (int i = 0; i < 101; ++i) img.setFillAmount(img.fillAmount() + 0.01f);
+  for (int i = 0; i < 101; ++i)
+    img.setFillAmount(img.fillAmount() + 0.01f);
   EXPECT_EQ(img.fillAmount(), 1.0f);
   log_.clear();
   TextLabel(gauge).setText("x");

@@ -45,7 +45,8 @@ class SceneLoaderTest : public WorldTest {
     Blueprint bp;
     int root = addNode(bp, "Level");
     addProbeNode(bp, root, probeType_, "level");
-    for (int i = 1; i < objects; ++i) addNode(bp, "Item" + std::to_string(i), root);
+    for (int i = 1; i < objects; ++i)
+      addNode(bp, "Item" + std::to_string(i), root);
     return {std::move(bp), {}};
   }
 
@@ -83,7 +84,8 @@ TEST_F(SceneLoaderTest, UnknownOrFaultySceneLeavesTheCurrentOne) {
   log_.clear();
   loader_->load("Nowhere");
   ASSERT_EQ(log_.lines().size(), 1u);
-  EXPECT_EQ(log_.lines()[0], "scene: no scene named 'Nowhere' in the build list; staying in 'Menu'");
+  EXPECT_EQ(log_.lines()[0],
+            "scene: no scene named 'Nowhere' in the build list; staying in 'Menu'");
   loader_->load("Broken");
   steps(1);
   EXPECT_EQ(loader_->currentName(), "Menu");
@@ -146,7 +148,8 @@ TEST_F(SceneLoaderTest, TwoLoadsInOneFrameTheLaterWins) {
   EXPECT_EQ(loader_->currentName(), "Level01");
   // Exactly one scene's objects: the abandoned staging was discarded.
   int levels = 0;
-  for (SceneObject o : world_.objects()) levels += o.name() == "Level";
+  for (SceneObject o : world_.objects())
+    levels += o.name() == "Level";
   EXPECT_EQ(levels, 1);
   EXPECT_EQ(world_.objects().size(), 1000u + 1u) << "the level and the persistent Ads";
   LoadHandle bad = loader_->loadAsync(42);

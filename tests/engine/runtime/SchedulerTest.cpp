@@ -130,7 +130,8 @@ TEST_F(SchedulerTest, RoutinesEndWithTheirObjectOrAnAncestor) {
   parent.setActive(true);
   take();
   steps(60);
-  for (const auto& e : take()) EXPECT_EQ(e.find("step"), std::string::npos) << e;
+  for (const auto& e : take())
+    EXPECT_EQ(e.find("step"), std::string::npos) << e;
 
   p->startRoutine(frameByFrame(*p, 100));
   child.destroy();

@@ -71,7 +71,8 @@ class WorldTest : public ::testing::Test {
     return world_.addScript<Probe>(o, probeType_);
   }
   void steps(int n) {
-    for (int i = 0; i < n; ++i) world_.step();
+    for (int i = 0; i < n; ++i)
+      world_.step();
   }
   // Journal entries since the last call.
   std::vector<std::string> take() {

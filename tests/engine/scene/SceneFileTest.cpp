@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,11 +17,15 @@ const fs::path kLoader = fs::path(FT_TEST_DATA_DIR) / "scenes/loader";
 // A content folder in a temp directory holding one scene file.
 class TempContent {
  public:
-  TempContent() : dir_(fs::temp_directory_path() / ("ft-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
+  TempContent()
+      : dir_(fs::temp_directory_path() /
+             ("ft-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
     fs::create_directories(dir_ / "prefabs");
   }
   ~TempContent() { fs::remove_all(dir_); }
-  void write(const std::string& file, const std::string& text) const { std::ofstream(dir_ / file) << text; }
+  void write(const std::string& file, const std::string& text) const {
+    std::ofstream(dir_ / file) << text;
+  }
   const fs::path& dir() const { return dir_; }
 
  private:
@@ -44,42 +48,62 @@ struct Malformed {
 
 const Malformed kMalformed[] = {
     {"not JSON", "{ \"objects\": [", "/", "not valid JSON"},
-    {"no objects list", "{ \"things\": [] }", "/", "a scene file is an object with an \"objects\" list"},
-    {"object without a name", R"({"objects": [{"tag": "x"}]})", "/objects/0/name", "every object needs a \"name\""},
-    {"unknown object key", R"({"objects": [{"name": "A", "actve": false}]})", "/objects/0/actve", "unknown key 'actve' on an object"},
-    {"unknown script", R"({"objects": [{"name": "A", "scripts": [{"type": "Countr"}]}]})", "/objects/0/scripts/0/type",
-     "object 'A': no script type named 'Countr' is registered"},
-    {"unknown field", R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"gauj": "A"}}]}]})",
+    {"no objects list", "{ \"things\": [] }", "/",
+     "a scene file is an object with an \"objects\" list"},
+    {"object without a name", R"({"objects": [{"tag": "x"}]})", "/objects/0/name",
+     "every object needs a \"name\""},
+    {"unknown object key", R"({"objects": [{"name": "A", "actve": false}]})", "/objects/0/actve",
+     "unknown key 'actve' on an object"},
+    {"unknown script", R"({"objects": [{"name": "A", "scripts": [{"type": "Countr"}]}]})",
+     "/objects/0/scripts/0/type", "object 'A': no script type named 'Countr' is registered"},
+    {"unknown field",
+     R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"gauj": "A"}}]}]})",
      "/objects/0/scripts/0/fields/gauj", "object 'A', Bumper: no field named 'gauj'"},
-    {"wrong value type", R"({"objects": [{"name": "A", "components": {"Text": {}}, "scripts": [{"type": "Counter", "fields": {"label": "A", "step": "two"}}]}]})",
-     "/objects/0/scripts/0/fields/step", "object 'A', Counter: field 'step' takes integer, not a string"},
-    {"fraction for an integer", R"({"objects": [{"name": "A", "components": {"Text": {}}, "scripts": [{"type": "Counter", "fields": {"label": "A", "step": 1.5}}]}]})",
+    {"wrong value type",
+     R"({"objects": [{"name": "A", "components": {"Text": {}}, "scripts": [{"type": "Counter", "fields": {"label": "A", "step": "two"}}]}]})",
+     "/objects/0/scripts/0/fields/step",
+     "object 'A', Counter: field 'step' takes integer, not a string"},
+    {"fraction for an integer",
+     R"({"objects": [{"name": "A", "components": {"Text": {}}, "scripts": [{"type": "Counter", "fields": {"label": "A", "step": 1.5}}]}]})",
      "/objects/0/scripts/0/fields/step", "takes integer, not a number with a fraction"},
-    {"unresolved reference", R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"dia_success": "A/Nope"}}]}]})",
-     "/objects/0/scripts/0/fields/dia_success", "field 'dia_success': no object at 'A/Nope'; paths start at the scene's top-level objects"},
-    {"reference lacks the component", R"({"objects": [{"name": "A", "scripts": [{"type": "Counter", "fields": {"label": "A"}}]}]})",
+    {"unresolved reference",
+     R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"dia_success": "A/Nope"}}]}]})",
+     "/objects/0/scripts/0/fields/dia_success",
+     "field 'dia_success': no object at 'A/Nope'; paths start at the scene's top-level objects"},
+    {"reference lacks the component",
+     R"({"objects": [{"name": "A", "scripts": [{"type": "Counter", "fields": {"label": "A"}}]}]})",
      "/objects/0/scripts/0/fields/label", "field 'label': object 'A' has no Text component"},
-    {"reference lacks the script", R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"counter": "A"}}]}]})",
+    {"reference lacks the script",
+     R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"counter": "A"}}]}]})",
      "/objects/0/scripts/0/fields/counter", "field 'counter': object 'A' has no Counter"},
-    {"required reference unset", R"({"objects": [{"name": "A", "scripts": [{"type": "Counter"}]}]})", "/objects/0/scripts/0/fields",
+    {"required reference unset",
+     R"({"objects": [{"name": "A", "scripts": [{"type": "Counter"}]}]})",
+     "/objects/0/scripts/0/fields",
      "object 'A', Counter: field 'label' must be set (text label reference)"},
-    {"list below its minimum", R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"corners": ["A", "A"]}}]}]})",
+    {"list below its minimum",
+     R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"corners": ["A", "A"]}}]}]})",
      "/objects/0/scripts/0/fields/corners", "field 'corners' needs at least 4 entries, has 2"},
-    {"unknown enumeration value", R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"mode": "Medium"}}]}]})",
+    {"unknown enumeration value",
+     R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"mode": "Medium"}}]}]})",
      "/objects/0/scripts/0/fields/mode", "'Medium' is not one of Low, High"},
-    {"unknown component kind", R"({"objects": [{"name": "A", "components": {"BoxColider": {}}}]})", "/objects/0/components/BoxColider",
-     "object 'A': unknown component kind 'BoxColider'"},
-    {"wrong component property", R"({"objects": [{"name": "A", "components": {"BoxCollider": {"size": [1, 2]}}}]})",
+    {"unknown component kind", R"({"objects": [{"name": "A", "components": {"BoxColider": {}}}]})",
+     "/objects/0/components/BoxColider", "object 'A': unknown component kind 'BoxColider'"},
+    {"wrong component property",
+     R"({"objects": [{"name": "A", "components": {"BoxCollider": {"size": [1, 2]}}}]})",
      "/objects/0/components/BoxCollider/size", "'size' takes [x, y, z], not a list"},
-    {"click on a missing operation", R"({"objects": [{"name": "A", "components": {"Text": {}, "Button": {"onClick": "A/Counter.Ad"}}, "scripts": [{"type": "Counter", "fields": {"label": "A"}}]}]})",
+    {"click on a missing operation",
+     R"({"objects": [{"name": "A", "components": {"Text": {}, "Button": {"onClick": "A/Counter.Ad"}}, "scripts": [{"type": "Counter", "fields": {"label": "A"}}]}]})",
      "/objects/0/components/Button/onClick", "Counter has no operation 'Ad'"},
-    {"click argument to an operation without one", R"({"objects": [{"name": "A", "components": {"Text": {}, "Button": {"onClick": {"call": "A/Counter.Show", "arg": 1}}}, "scripts": [{"type": "Counter", "fields": {"label": "A"}}]}]})",
+    {"click argument to an operation without one",
+     R"({"objects": [{"name": "A", "components": {"Text": {}, "Button": {"onClick": {"call": "A/Counter.Show", "arg": 1}}}, "scripts": [{"type": "Counter", "fields": {"label": "A"}}]}]})",
      "/objects/0/components/Button/onClick", "Counter.Show takes no argument"},
-    {"prefab outside the content folder", R"({"objects": [{"prefab": "../../etc/passwd"}]})", "/objects/0/prefab",
-     "prefab path '../../etc/passwd' leaves the content folder"},
-    {"missing prefab", R"({"objects": [{"prefab": "prefabs/none.json"}]})", "/objects/0/prefab", "prefab 'prefabs/none.json' cannot be read"},
-    {"persistent child", R"({"objects": [{"name": "A", "children": [{"name": "B", "persistent": true}]}]})", "/objects/0/children/0/persistent",
-     "object 'A/B': only top-level objects can be persistent"},
+    {"prefab outside the content folder", R"({"objects": [{"prefab": "../../etc/passwd"}]})",
+     "/objects/0/prefab", "prefab path '../../etc/passwd' leaves the content folder"},
+    {"missing prefab", R"({"objects": [{"prefab": "prefabs/none.json"}]})", "/objects/0/prefab",
+     "prefab 'prefabs/none.json' cannot be read"},
+    {"persistent child",
+     R"({"objects": [{"name": "A", "children": [{"name": "B", "persistent": true}]}]})",
+     "/objects/0/children/0/persistent", "object 'A/B': only top-level objects can be persistent"},
 };
 
 }  // namespace
@@ -99,7 +123,9 @@ TEST_F(SceneFileTest, MalformedScenesAreRefusedWithFilePointerAndSentence) {
 
 TEST_F(SceneFileTest, EveryFaultOfAFileIsListed) {
   TempContent content;
-  content.write("bad.json", R"({"objects": [{"name": "A", "scripts": [{"type": "Nope"}, {"type": "Bumper", "fields": {"x": 1, "mode": 3}}]}, {"tag": "t"}]})");
+  content.write(
+      "bad.json",
+      R"({"objects": [{"name": "A", "scripts": [{"type": "Nope"}, {"type": "Bumper", "fields": {"x": 1, "mode": 3}}]}, {"tag": "t"}]})");
   BlueprintResult r = compileSceneFile(content.dir(), "bad.json", registry_);
   EXPECT_EQ(r.faults.size(), 4u) << ::testing::PrintToString(r.faults);
 }
@@ -111,8 +137,10 @@ TEST_F(SceneFileTest, PrefabThatIncludesItselfIsRefused) {
   content.write("s.json", R"({"objects": [{"prefab": "prefabs/a.json"}]})");
   BlueprintResult r = compileSceneFile(content.dir(), "s.json", registry_);
   ASSERT_EQ(r.faults.size(), 1u) << ::testing::PrintToString(r.faults);
-  EXPECT_THAT(r.faults[0], HasSubstr("prefabs/b.json: /children/0/prefab: prefab 'prefabs/a.json' includes itself "
-                                     "(prefabs/a.json -> prefabs/b.json -> prefabs/a.json)"));
+  EXPECT_THAT(
+      r.faults[0],
+      HasSubstr("prefabs/b.json: /children/0/prefab: prefab 'prefabs/a.json' includes itself "
+                "(prefabs/a.json -> prefabs/b.json -> prefabs/a.json)"));
 }
 
 TEST_F(SceneFileTest, PrefabInstancesTakeOverridesAndResolveTheirOwnReferences) {
@@ -147,13 +175,16 @@ TEST_F(SceneFileTest, PrefabInstancesTakeOverridesAndResolveTheirOwnReferences) 
 
 TEST_F(SceneFileTest, BuildListFaultsAndValidation) {
   TempContent content;
-  content.write("scenes.json", R"({"scenes": [{"name": "A", "file": "a.json"}, {"name": "A", "file": "b.json"}, {"file": "c.json"}]})");
+  content.write(
+      "scenes.json",
+      R"({"scenes": [{"name": "A", "file": "a.json"}, {"name": "A", "file": "b.json"}, {"file": "c.json"}]})");
   content.write("a.json", R"({"objects": [{"name": "X"}]})");
   content.write("b.json", R"({"objects": [{"name": "X", "scripts": [{"type": "Nope"}]}]})");
   std::vector<std::string> faults = validateContent(content.dir(), registry_);
   ASSERT_EQ(faults.size(), 3u) << ::testing::PrintToString(faults);
   EXPECT_THAT(faults[0], HasSubstr("scenes.json: /scenes/1: the scene name 'A' is listed twice"));
-  EXPECT_THAT(faults[1], HasSubstr("scenes.json: /scenes/2: each scene needs a \"name\" and a \"file\""));
+  EXPECT_THAT(faults[1],
+              HasSubstr("scenes.json: /scenes/2: each scene needs a \"name\" and a \"file\""));
   EXPECT_THAT(faults[2], HasSubstr("b.json: /objects/0/scripts/0/type"));
   EXPECT_TRUE(validateContent(kLoader, registry_).empty());
 }

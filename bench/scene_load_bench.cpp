@@ -1,0 +1,81 @@
+// Loading a scene of 5,000 objects from its file: read, check, build and switch.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/HeadlessApp.hpp"
+#include "engine/input/FrameInput.hpp"
+#include "engine/prefs/SqlitePrefsStore.hpp"
+#include "engine/runtime/LogBuffer.hpp"
+#include "engine/runtime/World.hpp"
+#include "engine/scene/SceneFile.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Marker : public GameScript {
+ public:
+  SceneObject target;
+  TextLabel label;
+  float speed = 0.0f;
+  static void describe(TypeBuilder<Marker>& t) {
+    t.field("target", &Marker::target)
+        .field("label", &Marker::label)
+        .field("speed", &Marker::speed);
+  }
+};
+
+// 50 blocks of 100 objects: a block root with 99 children, every child with a collider and
+// a script referring to its block's sign.
+fs::path writeContent() {
+  fs::path dir = fs::temp_directory_path() / "ft-scene-load-bench";
+  fs::create_directories(dir);
+  nlohmann::json objects = nlohmann::json::array();
+  for (int b = 0; b < 50; ++b) {
+    std::string block = "Block" + std::to_string(b);
+    nlohmann::json kids = nlohmann::json::array();
+    kids.push_back({{"name", "Sign"}, {"components", {{"Text", {{"text", block}}}}}});
+    for (int i = 1; i < 99; ++i) {
+      kids.push_back(
+          {{"name", "House" + std::to_string(i)},
+           {"position", {i, 0, b}},
+           {"components", {{"BoxCollider", {{"size", {4, 6, 4}}}}}},
+           {"scripts",
+            {{{"type", "Marker"},
+              {"fields",
+               {{"target", block + "/Sign"}, {"label", block + "/Sign"}, {"speed", 1.5}}}}}}});
+    }
+    objects.push_back({{"name", block}, {"children", kids}});
+  }
+  std::ofstream(dir / "big.json") << nlohmann::json{{"objects", objects}}.dump();
+  std::ofstream(dir / "scenes.json") << R"({"scenes": [{"name": "Big", "file": "big.json"}]})";
+  return dir;
+}
+
+void BM_LoadScene5000Objects(benchmark::State& state) {
+  fs::path dir = writeContent();
+  Registry registry;
+  registry.add<Marker>("Marker");
+  LogBuffer log;
+  auto prefs = SqlitePrefsStore::openInMemory(log);
+  FrameInput input;
+  HeadlessApp app(log);
+  World world(WorldServices{prefs.get(), &log, &input, &app, {}});
+  BuildList list = loadBuildList(dir, registry);
+  SceneLoader loader(std::move(list.scenes), log);
+  world.setLoader(&loader);
+  for (auto _ : state) {
+    loader.loadIndex(0);
+    world.step();
+  }
+  if (world.objects().size() != 5000) state.SkipWithError("the scene did not load whole");
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_LoadScene5000Objects)->Unit(benchmark::kMillisecond);
+
+}  // namespace
