@@ -11,6 +11,7 @@
 #include "engine/runtime/Blueprint.hpp"
 #include "engine/runtime/Clock.hpp"
 #include "engine/runtime/Components.hpp"
+#include "engine/runtime/PhysicsHook.hpp"
 #include "engine/runtime/Scheduler.hpp"
 #include "platform/GameScript.hpp"
 #include "platform/ScriptHost.hpp"
@@ -80,6 +81,7 @@ class World final : public ObjectSpace, public ScriptHost {
   Scheduler& scheduler() { return scheduler_; }
   void setLoader(SceneLoader* loader) { loader_ = loader; }
   void setInputSource(InputSource* source) { inputSource_ = source; }
+  void setPhysics(PhysicsHook* physics) { physics_ = physics; }
   Log& logSink() { return *services_.log; }
   VehicleSettings vehicleSettings() { return VehicleSettings(&vehicleSettings_); }
 
@@ -184,6 +186,7 @@ class World final : public ObjectSpace, public ScriptHost {
   Scheduler scheduler_;
   SceneLoader* loader_ = nullptr;
   InputSource* inputSource_ = nullptr;
+  PhysicsHook* physics_ = nullptr;
 
   std::vector<Record> records_;
   std::vector<uint32_t> freeSlots_;

@@ -30,7 +30,8 @@ void World::step() {
     }
   }
 
-  // 5. Physics events in the order they were produced.
+  // 5. Physics on scaled time, then its events (and scripted ones) in the order produced.
+  if (physics_ != nullptr) physics_->step(*this, clock_.deltaTime());
   {
     std::vector<PhysicsEvent> events;
     events.swap(physicsEvents_);
