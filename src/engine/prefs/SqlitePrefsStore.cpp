@@ -11,6 +11,7 @@
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,7 @@ constexpr int kBusyTimeoutMs = 100;
 constexpr std::string_view kMemoryOnly = "; preferences will not be saved this session";
 
 // SQLite keeps these beside the database; they belong to it and move with it.
-constexpr const char* kJournalSuffixes[] = {"-wal", "-shm"};
+constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
 
 fs::path withSuffix(const fs::path& file, std::string_view suffix) {
   fs::path out = file;
@@ -56,13 +57,13 @@ fs::path asideName(const fs::path& file) {
   localtime_r(&now, &local);
   const std::string base = fmt::format("{}.corrupt-{:%Y%m%d-%H%M%S}", file.string(), local);
   auto taken = [](const fs::path& candidate) {
-    return occupied(candidate) || std::any_of(std::begin(kJournalSuffixes),
-                                            std::end(kJournalSuffixes), [&](const char* suffix) {
-                                              return occupied(withSuffix(candidate, suffix));
-                                            });
+    return occupied(candidate) ||
+           std::any_of(std::begin(kJournalSuffixes), std::end(kJournalSuffixes),
+                       [&](const char* suffix) { return occupied(withSuffix(candidate, suffix)); });
   };
   fs::path candidate = base;
-  for (int n = 2; taken(candidate); ++n) candidate = fmt::format("{}-{}", base, n);
+  for (int n = 2; taken(candidate); ++n)
+    candidate = fmt::format("{}-{}", base, n);
   return candidate;
 }
 
@@ -94,7 +95,9 @@ std::error_code moveAside(const fs::path& file, const fs::path& to) {
 
 }  // namespace
 
-void SqlitePrefsStore::DbCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+void SqlitePrefsStore::DbCloser::operator()(sqlite3* db) const noexcept {
+  sqlite3_close_v2(db);
+}
 
 void SqlitePrefsStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept {
   sqlite3_finalize(statement);
@@ -131,9 +134,10 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& file, L
     return store;
   }
   if (const std::optional<OpenFailure> again = store->attach(file)) {
-    log.write(fmt::format("prefs: could not read {} ({}); moved it to {} but could not create a "
-                          "new one ({}){}",
-                          where, failure->reason, aside.string(), again->reason, kMemoryOnly));
+    log.write(
+        fmt::format("prefs: could not read {} ({}); moved it to {} but could not create a "
+                    "new one ({}){}",
+                    where, failure->reason, aside.string(), again->reason, kMemoryOnly));
     return store;
   }
   log.write(fmt::format(
@@ -154,15 +158,13 @@ std::optional<SqlitePrefsStore::OpenFailure> SqlitePrefsStore::attach(const fs::
   db_.reset(raw);
   if (rc != SQLITE_OK) return fail(rc, lastError());
   sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+  // Until the file has passed inspection, closing must not checkpoint: that would fold its
+  // write-ahead log into it and delete the log, changing the very files we may move aside.
+  sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  // The first statements read the header, so this is where a file that is not a database fails.
-  // FULL makes every commit durable before commit() returns.
-  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
-    if ((rc = runOnce(pragma)) != SQLITE_OK) return fail(rc, lastError());
-  }
-  if (sqlite3_db_readonly(db_.get(), "main") == 1) return fail(SQLITE_READONLY, "read-only file");
-
-  // Pages the table scan below never touches, such as the key index, are checked here too.
+  // Everything up to the load only reads. The first read checks the header, so this is where a
+  // file that is not a database fails; pages the table scan never touches, such as the key
+  // index, are checked here too.
   {
     Statement check;
     if ((rc = prepare("PRAGMA quick_check(1)", check)) != SQLITE_OK) return fail(rc, lastError());
@@ -171,42 +173,27 @@ std::optional<SqlitePrefsStore::OpenFailure> SqlitePrefsStore::attach(const fs::
       return fail(SQLITE_CORRUPT, verdict);
   }
 
+  std::vector<std::string> columns;
   {
-    Statement columns;
-    if ((rc = prepare("PRAGMA table_info(prefs)", columns)) != SQLITE_OK)
-      return fail(rc, lastError());
-    std::vector<std::string> found;
-    while ((rc = step(columns.get())) == SQLITE_ROW) {
-      std::string type = columnText(columns.get(), 2);
+    Statement info;
+    if ((rc = prepare("PRAGMA table_info(prefs)", info)) != SQLITE_OK) return fail(rc, lastError());
+    while ((rc = step(info.get())) == SQLITE_ROW) {
+      std::string type = columnText(info.get(), 2);
       std::transform(type.begin(), type.end(), type.begin(),
                      [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-      const bool primaryKey = sqlite3_column_int(columns.get(), 5) != 0;
-      found.push_back(fmt::format("{} {}{}", columnText(columns.get(), 1), type,
-                                  primaryKey ? " PRIMARY KEY" : ""));
+      const bool primaryKey = sqlite3_column_int(info.get(), 5) != 0;
+      columns.push_back(fmt::format("{} {}{}", columnText(info.get(), 1), type,
+                                    primaryKey ? " PRIMARY KEY" : ""));
     }
     if (rc != SQLITE_DONE) return fail(rc, lastError());
-    const std::vector<std::string> expected = {"key TEXT PRIMARY KEY", "value INTEGER"};
-    if (found.empty()) {
-      rc = runOnce("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-      if (rc != SQLITE_OK) return fail(rc, lastError());
-    } else if (found != expected) {
-      return fail(SQLITE_OK, fmt::format("table prefs has columns ({}) instead of ({})",
-                                         fmt::join(found, ", "), fmt::join(expected, ", ")));
-    }
   }
-
-  // Prepared once here, so a commit per frame never parses SQL.
-  constexpr unsigned kKept = SQLITE_PREPARE_PERSISTENT;
-  if ((rc = prepare("BEGIN IMMEDIATE", begin_, kKept)) != SQLITE_OK ||
-      (rc = prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                    upsert_, kKept)) != SQLITE_OK ||
-      (rc = prepare("COMMIT", commit_, kKept)) != SQLITE_OK ||
-      (rc = prepare("ROLLBACK", rollback_, kKept)) != SQLITE_OK)
-    return fail(rc, lastError());
+  const std::vector<std::string> expected = {"key TEXT PRIMARY KEY", "value INTEGER"};
+  if (!columns.empty() && columns != expected)
+    return fail(SQLITE_OK, fmt::format("table prefs has columns ({}) instead of ({})",
+                                       fmt::join(columns, ", "), fmt::join(expected, ", ")));
 
   Values loaded;
-  {
+  if (!columns.empty()) {
     Statement rows;
     if ((rc = prepare("SELECT key, value FROM prefs", rows)) != SQLITE_OK)
       return fail(rc, lastError());
@@ -220,6 +207,29 @@ std::optional<SqlitePrefsStore::OpenFailure> SqlitePrefsStore::attach(const fs::
     }
     if (rc != SQLITE_DONE) return fail(rc, lastError());
   }
+
+  // The file passed inspection; from here on it is written to.
+  if (sqlite3_db_readonly(db_.get(), "main") == 1) return fail(SQLITE_READONLY, "read-only file");
+  sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // FULL makes every commit durable before commit() returns.
+  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+    if ((rc = runOnce(pragma)) != SQLITE_OK) return fail(rc, lastError());
+  }
+  if (columns.empty()) {
+    rc = runOnce("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    if (rc != SQLITE_OK) return fail(rc, lastError());
+  }
+
+  // Prepared once here, so a commit per frame never parses SQL.
+  constexpr unsigned kKept = SQLITE_PREPARE_PERSISTENT;
+  if ((rc = prepare("BEGIN IMMEDIATE", begin_, kKept)) != SQLITE_OK ||
+      (rc = prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                    upsert_, kKept)) != SQLITE_OK ||
+      (rc = prepare("COMMIT", commit_, kKept)) != SQLITE_OK ||
+      (rc = prepare("ROLLBACK", rollback_, kKept)) != SQLITE_OK)
+    return fail(rc, lastError());
+
   values_ = std::move(loaded);
   file_ = file;
   return std::nullopt;
@@ -278,9 +288,10 @@ void SqlitePrefsStore::commit() {
   }
   if (!failure.empty()) {
     if (failedCommits_++ == 0)
-      log_.write(fmt::format("prefs: could not save {} changed preferences to {} ({}); retrying "
-                             "every frame",
-                             dirty_.size(), file_.string(), failure));
+      log_.write(
+          fmt::format("prefs: could not save {} changed preferences to {} ({}); retrying "
+                      "every frame",
+                      dirty_.size(), file_.string(), failure));
     return;
   }
   if (failedCommits_ > 0) {
@@ -288,14 +299,16 @@ void SqlitePrefsStore::commit() {
                            failedCommits_));
     failedCommits_ = 0;
   }
-  for (Values::value_type* changed : dirty_) changed->second.dirty = false;
+  for (Values::value_type* changed : dirty_)
+    changed->second.dirty = false;
   dirty_.clear();
 }
 
 std::vector<std::pair<std::string, int>> SqlitePrefsStore::entries() const {
   std::vector<std::pair<std::string, int>> out;
   out.reserve(values_.size());
-  for (const auto& [key, entry] : values_) out.emplace_back(key, entry.value);
+  for (const auto& [key, entry] : values_)
+    out.emplace_back(key, entry.value);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -329,4 +342,6 @@ int SqlitePrefsStore::runOnce(const char* sql) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-std::string SqlitePrefsStore::lastError() const { return sqlite3_errmsg(db_.get()); }
+std::string SqlitePrefsStore::lastError() const {
+  return sqlite3_errmsg(db_.get());
+}

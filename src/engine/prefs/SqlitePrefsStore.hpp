@@ -17,9 +17,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// Preferences kept in a map for reads and written through to an SQLite file once per frame.
-// A file that cannot be used is moved aside, never deleted; when no file can be used at all
-// the store keeps working in memory so the game still runs.
+// Preferences kept in a map for reads; commit() writes the changed ones to an SQLite file. A
+// file that cannot be used is moved aside, never deleted; when no file can be used at all the
+// store keeps working in memory so the game still runs.
 class SqlitePrefsStore final : public PrefsStore {
  public:
   // Never null. Creates the file and its folder when missing.

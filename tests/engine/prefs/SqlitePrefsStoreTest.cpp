@@ -38,12 +38,15 @@ void writeBytes(const fs::path& file, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-fs::path withSuffix(fs::path file, std::string_view suffix) { return file += suffix; }
+fs::path withSuffix(fs::path file, std::string_view suffix) {
+  return file += suffix;
+}
 
 // Bytes no reader could take for a database, zeros included.
 std::string garbage(char seed) {
   std::string bytes;
-  for (int i = 0; i < 4096; ++i) bytes.push_back(static_cast<char>(seed + i * 37));
+  for (int i = 0; i < 4096; ++i)
+    bytes.push_back(static_cast<char>(seed + i * 37));
   return bytes;
 }
 
@@ -149,16 +152,18 @@ TEST(SqlitePrefsStoreInMemory, KeepsCaseSensitiveKeysAndListsThemSorted) {
 }
 
 TEST_F(PrefsFileTest, ValuesSurviveReopening) {
-  Entries expected = {{"", 9},          {"Cash", 250},   {"cash", -250},
+  Entries expected = {{"", 9},          {"Cash", 250},    {"cash", -250},
                       {"max", INT_MAX}, {"min", INT_MIN}, {"it's \"quoted\"", 1},
-                      {"zero", 0},      {"ünïcödé", 42}, {std::string("nul\0byte", 8), 8}};
-  for (int i = 0; i < 300; ++i) expected.emplace_back("key" + std::to_string(i), i * 7919 - 999);
+                      {"zero", 0},      {"ünïcödé", 42},  {std::string("nul\0byte", 8), 8}};
+  for (int i = 0; i < 300; ++i)
+    expected.emplace_back("key" + std::to_string(i), i * 7919 - 999);
   std::sort(expected.begin(), expected.end());
 
   {
     auto store = open();
     EXPECT_EQ(store->read("Cash"), 0);
-    for (const auto& [key, value] : expected) store->write(key, value);
+    for (const auto& [key, value] : expected)
+      store->write(key, value);
     store->commit();
   }
   auto reopened = open();
@@ -231,6 +236,27 @@ TEST_F(PrefsFileTest, FailedCommitKeepsValuesForTheNextOne) {
   EXPECT_EQ(log_.lines.size(), 2u);
 }
 
+TEST_F(PrefsFileTest, FailureInsideTheTransactionLeavesTheFileWritable) {
+  auto store = open();
+  Peer peer(file_);
+  peer.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'Poison' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+
+  store->write("Cash", 1);
+  store->write("Poison", 1);
+  store->commit();
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_NE(log_.lines[0].find("refused"), std::string::npos) << log_.lines[0];
+  // Nothing of the failed transaction is visible, and it no longer holds the file.
+  EXPECT_EQ(peer.value("Cash"), std::nullopt);
+  peer.exec("DROP TRIGGER refuse");
+
+  store->commit();
+  EXPECT_EQ(peer.value("Cash"), 1);
+  EXPECT_EQ(peer.value("Poison"), 1);
+}
+
 TEST_F(PrefsFileTest, CorruptFileIsMovedAsideAndReplaced) {
   const std::string bytes = garbage('a');
   const std::string walBytes = "no log either";
@@ -241,7 +267,7 @@ TEST_F(PrefsFileTest, CorruptFileIsMovedAsideAndReplaced) {
     const std::vector<fs::path> moved = movedAside(file_);
     ASSERT_EQ(moved.size(), 1u);
     expectMoveLine(log_, file_, moved[0]);
-    EXPECT_EQ(readBytes(moved[0]), bytes);
+    EXPECT_TRUE(readBytes(moved[0]) == bytes) << "moved file changed";
     EXPECT_EQ(readBytes(withSuffix(moved[0], "-wal")), walBytes);
     EXPECT_TRUE(store->persistent());
     EXPECT_TRUE(store->entries().empty());
@@ -262,7 +288,8 @@ TEST_F(PrefsFileTest, SecondCorruptionKeepsTheFirstCopy) {
   ASSERT_EQ(moved.size(), 2u);
   std::vector<std::string> kept = {readBytes(moved[0]), readBytes(moved[1])};
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(kept, (std::vector<std::string>{garbage('a'), garbage('b')}));
+  EXPECT_TRUE(kept == (std::vector<std::string>{garbage('a'), garbage('b')}))
+      << "a moved file changed";
   EXPECT_EQ(log_.lines.size(), 2u);
 }
 
@@ -272,12 +299,15 @@ TEST_F(PrefsFileTest, DatabaseWithUnusablePrefsTableIsMovedAside) {
     const char* name;
     std::string sql;
   } cases[] = {
-      {"other columns", "CREATE TABLE prefs(name TEXT, amount REAL);"
-                        "INSERT INTO prefs VALUES('Cash', 1.5);"},
-      {"key not unique", "CREATE TABLE prefs(key TEXT, value INTEGER);"
-                         "INSERT INTO prefs VALUES('Cash', 1);"},
-      {"extra column", "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER, note TEXT);"
-                       "INSERT INTO prefs VALUES('Cash', 1, 'x');"},
+      {"other columns",
+       "CREATE TABLE prefs(name TEXT, amount REAL);"
+       "INSERT INTO prefs VALUES('Cash', 1.5);"},
+      {"key not unique",
+       "CREATE TABLE prefs(key TEXT, value INTEGER);"
+       "INSERT INTO prefs VALUES('Cash', 1);"},
+      {"extra column",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER, note TEXT);"
+       "INSERT INTO prefs VALUES('Cash', 1, 'x');"},
       {"text value", table + "INSERT INTO prefs VALUES('Cash', 'lots');"},
       {"value past 32 bits", table + "INSERT INTO prefs VALUES('Cash', 1099511627776);"},
       {"blob key", table + "INSERT INTO prefs VALUES(x'00ff', 1);"},
@@ -296,7 +326,7 @@ TEST_F(PrefsFileTest, DatabaseWithUnusablePrefsTableIsMovedAside) {
       const std::vector<fs::path> moved = movedAside(file);
       ASSERT_EQ(moved.size(), 1u);
       expectMoveLine(log, file, moved[0]);
-      EXPECT_EQ(readBytes(moved[0]), bytes);
+      EXPECT_TRUE(readBytes(moved[0]) == bytes) << "moved file changed";
       EXPECT_EQ(store->read("Cash"), 0);
       store->write("Cash", 6);
     }
@@ -318,8 +348,9 @@ TEST_F(PrefsFileTest, DatabaseWithoutPrefsTableGetsOne) {
 
 TEST_F(PrefsFileTest, FileLockedByAnotherProgramIsLeftAlone) {
   Peer peer(file_);
-  peer.exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-            "INSERT INTO prefs VALUES('Cash', 8);");
+  peer.exec(
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+      "INSERT INTO prefs VALUES('Cash', 8);");
   const std::string bytes = readBytes(file_);
   peer.exec("BEGIN EXCLUSIVE");
 
@@ -329,7 +360,7 @@ TEST_F(PrefsFileTest, FileLockedByAnotherProgramIsLeftAlone) {
   EXPECT_FALSE(store->persistent());
   EXPECT_TRUE(movedAside(file_).empty());
   peer.exec("COMMIT");
-  EXPECT_EQ(readBytes(file_), bytes);
+  EXPECT_TRUE(readBytes(file_) == bytes) << "locked file changed";
 }
 
 TEST_F(PrefsFileTest, UnusableFolderKeepsPreferencesInMemory) {
