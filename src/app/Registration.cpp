@@ -1,5 +1,5 @@
 #include "app/Registration.hpp"
 
-// Each subsystem folder (core/, level/, missions/, menus/, garage/, props/, ads/) adds its
-// register call here as it lands.
-void registerGameScripts(ScriptCatalog& /*catalog*/) {}
+#include "level/LevelScripts.hpp"
+
+void registerGameScripts(ScriptCatalog& catalog) { registerLevelScripts(catalog); }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The saved keys, each spelt once. Keys are case-sensitive.
+struct PrefsKeys {
+  static constexpr std::string_view opll = "opll";
+  static constexpr std::string_view cashall = "cashall";
+  static constexpr std::string_view Cash = "Cash";
+  static constexpr std::string_view Gold = "Gold";
+  static constexpr std::string_view unlockedLevels = "unlockedLevels";
+  static constexpr std::string_view FirstTime = "FirstTime";
+  static constexpr std::string_view LockLevels = "LockLevels";
+  static constexpr std::string_view SelectedCar = "SelectedCar";
+  static constexpr std::string_view PlayerInfo = "PlayerInfo";
+  static constexpr std::string_view levelscore = "levelscore";
+  static constexpr std::string_view car = "car";
+  static constexpr std::string_view SelectedAnimal = "SelectedAnimal";
+  static constexpr std::string_view locii = "locii";
+  static constexpr std::string_view locii2 = "locii2";
+  static constexpr std::string_view POLICY = "POLICY";
+
+  // "Unlocked" followed by the item's index in decimal: item 12 is "Unlocked12".
+  static std::string Unlocked(int index) { return "Unlocked" + std::to_string(index); }
+};
+
+// Cash earned by progress: 200 for each completed level while "opll" is 1 to 10; nothing is
+// written outside that range.
+inline std::optional<int> cashForProgress(int opll) {
+  if (opll < 1 || opll > 10) return std::nullopt;
+  return 200 * opll;
+}

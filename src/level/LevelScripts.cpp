@@ -1,0 +1,9 @@
+#include "level/LevelScripts.hpp"
+
+#include "level/UIScript.hpp"
+#include "level/timerscript.hpp"
+
+void registerLevelScripts(ScriptCatalog& catalog) {
+  catalog.add<UIScript>("UIScript");
+  catalog.add<timerscript>("timerscript");
+}
