@@ -24,6 +24,8 @@ struct PrefsKeys {
 
   // "Unlocked" followed by the item's index in decimal: item 12 is "Unlocked12".
   static std::string Unlocked(int index) { return "Unlocked" + std::to_string(index); }
+  // "Bought" followed by the store item's number: that item was paid for in cash (value 1).
+  static std::string Bought(int item) { return "Bought" + std::to_string(item); }
 };
 
 // Cash earned by progress: 200 for each completed level while "opll" is 1 to 10; nothing is

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdsManager.hpp"
 #include "core/PrefsKeys.hpp"
 #include "level/Objectives.hpp"
 
@@ -87,7 +88,9 @@ void UIScript::Dia_Paused() {
   dia_pause.setActive(true);
 }
 
-void UIScript::Btn_Paused() { Dia_Paused(); }
+void UIScript::Btn_Paused() {
+  Dia_Paused();
+}
 
 void UIScript::Btn_Resume() {
   time().setTimeScale(1.0f);
@@ -114,9 +117,51 @@ void UIScript::HeadShot() {
   invoke("headshottime", 2.0f);
 }
 
-void UIScript::headshottime() { HeadShotimg.setActive(false); }
+void UIScript::headshottime() {
+  HeadShotimg.setActive(false);
+}
 
-void UIScript::ShowFadePanel() { fadePanel.setActive(true); }
+void UIScript::ShowFadePanel() {
+  fadePanel.setActive(true);
+}
+
+void UIScript::showNextAd() {
+  // The ad manager lives on a persistent object of the first scene; a level started on its
+  // own has none, and leaves without an ad.
+  if (AdsManager::instance != nullptr) {
+    AdsManager::instance->ShowAd();
+  } else {
+    log("level: no ad manager is loaded; leaving without an ad");
+  }
+}
+
+void UIScript::Btn_MainMenu() {
+  showNextAd();
+  scenes().load("MenuScene");
+}
+
+void UIScript::BtnLevels() {
+  showNextAd();
+  scenes().load("LevelsSelection");
+}
+
+void UIScript::Btn_Restart() {
+  showNextAd();
+  scenes().load("LevelsSelection");
+  time().setTimeScale(1.0f);
+  LoadTheLevel(0);
+}
+
+void UIScript::Btn_Next() {
+  showNextAd();
+  time().setTimeScale(1.0f);
+  LoadTheLevel(0);
+  scenes().load("LevelsSelection");
+}
+
+void UIScript::LoadTheLevel(int /*a*/) {
+  loadingScreenBG.setActive(true);
+}
 
 void UIScript::describe(TypeBuilder<UIScript>& t) {
   const FieldRule used = FieldRule::mustSet();
@@ -156,5 +201,10 @@ void UIScript::describe(TypeBuilder<UIScript>& t) {
       .op("DollarMethod", &UIScript::DollarMethod)
       .op("HeadShot", &UIScript::HeadShot)
       .op("headshottime", &UIScript::headshottime)
-      .op("ShowFadePanel", &UIScript::ShowFadePanel);
+      .op("ShowFadePanel", &UIScript::ShowFadePanel)
+      .op("Btn_MainMenu", &UIScript::Btn_MainMenu)
+      .op("BtnLevels", &UIScript::BtnLevels)
+      .op("Btn_Restart", &UIScript::Btn_Restart)
+      .op("Btn_Next", &UIScript::Btn_Next)
+      .op("LoadTheLevel", &UIScript::LoadTheLevel);
 }

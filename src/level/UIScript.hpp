@@ -53,6 +53,14 @@ class UIScript : public GameScript {
   void HeadShot();
   void ShowFadePanel();
 
+  // Leaving the level, each with the next ad of the rotation.
+  void Btn_MainMenu();
+  void BtnLevels();
+  void Btn_Restart();
+  void Btn_Next();
+  // Shows the loading screen only; the argument is ignored and nothing is loaded here.
+  void LoadTheLevel(int a);
+
   static void describe(TypeBuilder<UIScript>& t);
 
   // Seconds of level time left, for tests and the dump.
@@ -63,6 +71,7 @@ class UIScript : public GameScript {
   // Run only as timed calls.
   void DollarMethod();
   void headshottime();
+  void showNextAd();
 
   float levelTime = 100.0f;  // seconds
   int32_t cashCounter = 0;

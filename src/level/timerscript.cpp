@@ -24,5 +24,6 @@ void timerscript::OnFrame() {
 }
 
 void timerscript::describe(TypeBuilder<timerscript>& t) {
-  t.field("timetext", &timerscript::timetext, FieldRule::mustSet()).field("time", &timerscript::time);
+  t.field("timetext", &timerscript::timetext, FieldRule::mustSet())
+      .field("time", &timerscript::time);
 }

@@ -20,7 +20,7 @@ AnimatorController Animator::controller() const {
   return d ? d->controller : AnimatorController{};
 }
 
-ClipState* ClipPlayer::find(std::string_view clip) const {
+Clip* ClipPlayer::find(std::string_view clip) const {
   auto* d = data();
   if (d == nullptr) return nullptr;
   auto it = d->clips.find(clip);
@@ -32,18 +32,26 @@ bool ClipPlayer::hasClip(std::string_view clip) const {
 }
 
 void ClipPlayer::play(std::string_view clip) const {
-  if (auto* c = find(clip)) c->playing = true;
+  Clip* c = find(clip);
+  if (c == nullptr) return;
+  for (auto& [name, other] : data()->clips) {
+    if (&other != c) other.state.playing = false;
+  }
+  if (!c->state.playing) {
+    c->state.playing = true;
+    c->state.normalizedTime = 0.0f;
+  }
 }
 
 void ClipPlayer::setSpeed(std::string_view clip, float speed) const {
-  if (auto* c = find(clip)) c->speed = speed;
+  if (auto* c = find(clip)) c->state.speed = speed;
 }
 
 void ClipPlayer::setNormalizedTime(std::string_view clip, float t) const {
-  if (auto* c = find(clip)) c->normalizedTime = t;
+  if (auto* c = find(clip)) c->state.normalizedTime = clamp01(t);
 }
 
 ClipState ClipPlayer::state(std::string_view clip) const {
   auto* c = find(clip);
-  return c ? *c : ClipState{};
+  return c ? c->state : ClipState{};
 }

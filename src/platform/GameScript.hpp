@@ -40,6 +40,8 @@ class GameScript {
   Scenes& scenes() const { return host_->scenes(); }
   Input& input() const { return host_->input(); }
   AppServices& app() const { return host_->app(); }
+  AdNetworks& ads() const { return host_->ads(); }
+  const Settings& settings() const { return host_->settings(); }
   void log(std::string_view line) const { host_->log().write(line); }
   SceneObject findWithTag(std::string_view tag) const { return host_->findWithTag(tag); }
   void invoke(std::string_view op, float delaySeconds) { host_->invoke(*this, op, delaySeconds); }

@@ -115,8 +115,11 @@ Vec3 moveTowards(Vec3 current, Vec3 target, float maxStep) {
 
 Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
   float angle = angleBetween(from, to);
-  if (angle < kEpsilon) return to;
-  return slerp(from, to, std::min(1.0f, maxDegrees / angle));
+  // The goal itself once within reach, so a follower that arrives holds it exactly.
+  if (angle <= maxDegrees || angle < kEpsilon) return to;
+  // No turn allowed: `from` untouched, not a renormalised copy that drifts by rounding.
+  if (!(maxDegrees > 0.0f)) return from;
+  return slerp(from, to, maxDegrees / angle);
 }
 
 Quat lookRotation(Vec3 forward, Vec3 up) {

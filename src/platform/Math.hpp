@@ -60,7 +60,8 @@ float angleBetween(Quat a, Quat b);  // degrees, 0..180
 
 // Steps from `current` towards `target` by at most `maxStep`, never overshooting.
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxStep);
-// Turns from `from` towards `to` by at most `maxDegrees`, never overshooting.
+// Turns from `from` towards `to` by at most `maxDegrees`, never overshooting: `to` itself once
+// within reach, `from` itself when no turn is allowed.
 Quat rotateTowards(Quat from, Quat to, float maxDegrees);
 // The rotation whose forward is `forward` and whose up is as close to `up` as possible.
 Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());

@@ -17,8 +17,8 @@ struct ObjectId {
   friend constexpr bool operator==(ObjectId, ObjectId) = default;
 };
 
-// Engine components an object may carry. Widgets now; physics and rendering kinds are data
-// that the engine interprets.
+// Engine components an object may carry and the game reaches through handles; other kinds
+// (cameras, meshes, …) are data that the engine interprets.
 enum class ComponentKind : uint8_t {
   Text,
   Image,
@@ -27,6 +27,10 @@ enum class ComponentKind : uint8_t {
   Animator,
   ClipPlayer,
   Joystick,
+  Collider,
+  Body,
+  ParticleEmitter,
+  Vehicle,
 };
 
 // A reference to an object of the world. Copying it is free; using it after the object was

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/AdNetworks.hpp"
 #include "platform/AppServices.hpp"
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
@@ -9,6 +10,7 @@
 #include "platform/Routine.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Scenes.hpp"
+#include "platform/Settings.hpp"
 #include "platform/Time.hpp"
 
 class GameScript;
@@ -23,6 +25,8 @@ class ScriptHost {
   virtual AppServices& app() = 0;
   virtual PrefsStore& prefs() = 0;
   virtual Log& log() = 0;
+  virtual AdNetworks& ads() = 0;
+  virtual const Settings& settings() = 0;
   // The first active object with this tag, or an unset handle.
   virtual SceneObject findWithTag(std::string_view tag) = 0;
   // Runs the script's own registered operation `op` after `delay` scaled seconds.

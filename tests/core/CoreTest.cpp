@@ -52,7 +52,8 @@ class Host : public GameScript {
   ScriptedScenes* scenes = nullptr;
   bool withBar = true;
   void LoadTheLevel(int a) {
-    startRoutine(LoadLevelWithRealProgressBar(*scenes, ao, a, withBar ? std::optional(fillImage) : std::nullopt));
+    startRoutine(LoadLevelWithRealProgressBar(*scenes, ao, a,
+                                              withBar ? std::optional(fillImage) : std::nullopt));
   }
 };
 }  // namespace

@@ -27,7 +27,8 @@ class LevelTest : public ::testing::Test {
         app_(log_),
         world_(WorldServices{prefs_.get(), &log_, &input_, &app_, {}}) {
     registerLevelScripts(registry_);
-    BuildList list = loadBuildList(std::filesystem::path(FT_TEST_DATA_DIR) / "scenes/level", registry_);
+    BuildList list =
+        loadBuildList(std::filesystem::path(FT_TEST_DATA_DIR) / "scenes/level", registry_);
     EXPECT_TRUE(list.faults.empty()) << ::testing::PrintToString(list.faults);
     loader_ = std::make_unique<SceneLoader>(std::move(list.scenes), log_);
     world_.setLoader(loader_.get());
@@ -40,7 +41,8 @@ class LevelTest : public ::testing::Test {
     ASSERT_EQ(loader_->currentName(), scene);
   }
   void steps(int n) {
-    for (int i = 0; i < n; ++i) world_.step();
+    for (int i = 0; i < n; ++i)
+      world_.step();
   }
   SceneObject at(const std::string& path) {
     SceneObject o = world_.findPath(path);

@@ -6,7 +6,8 @@ TEST_F(LevelTest, CashByProgressAtLevelStart) {
   struct Case {
     int opll;
     std::optional<int> cashall;
-  } cases[] = {{0, std::nullopt}, {1, 200}, {7, 1400}, {10, 2000}, {11, std::nullopt}, {-3, std::nullopt}};
+  } cases[] = {{0, std::nullopt}, {1, 200},           {7, 1400},
+               {10, 2000},        {11, std::nullopt}, {-3, std::nullopt}};
   for (const Case& c : cases) {
     prefs_->write("opll", c.opll);
     prefs_->write("cashall", 99);
@@ -25,8 +26,12 @@ TEST_F(LevelTest, ObjectiveAndTimeByBuildIndex) {
     const char* text;
     float time;
   } cases[] = {
-      {"Level01", "Step into your duty; enter the gates of the city where there is a huge fire. Go and put out the fire", 1000},
-      {"Level03", " Accept the task, go to the location and rescue people stuck inside berrals", 150},
+      {"Level01",
+       "Step into your duty; enter the gates of the city where there is a huge fire. Go and put "
+       "out the fire",
+       1000},
+      {"Level03", " Accept the task, go to the location and rescue people stuck inside berrals",
+       150},
       {"Extra13", "A wave of Enemy is comming. Shoot them all.", 550},
       {"Extra15", "authored objective", 520},
   };
@@ -105,7 +110,11 @@ TEST_F(LevelTest, SuccessRaisesProgressButNeverLowersItNorWritesInLevelTwelve) {
     const char* scene;
     int before;
     int after;
-  } cases[] = {{"Level03", 5, 5}, {"Level03", 2, 3}, {"Level05", 2, 5}, {"Level12", 11, 11}, {"Level12", 3, 3}};
+  } cases[] = {{"Level03", 5, 5},
+               {"Level03", 2, 3},
+               {"Level05", 2, 5},
+               {"Level12", 11, 11},
+               {"Level12", 3, 3}};
   for (const Case& c : cases) {
     prefs_->write("opll", c.before);
     start(c.scene);

@@ -4,7 +4,8 @@ TEST_F(LevelTest, TimerShowsWholeMinutesAndSecondsOnItsFirstFrame) {
   struct Case {
     float time;
     const char* shown;
-  } cases[] = {{125.7f, "02:05"}, {61.5f, "01:01"}, {59.9f, "00:59"}, {0.4f, "00:00"}, {6000.5f, "100:00"}};
+  } cases[] = {
+      {125.7f, "02:05"}, {61.5f, "01:01"}, {59.9f, "00:59"}, {0.4f, "00:00"}, {6000.5f, "100:00"}};
   for (const Case& c : cases) {
     start("Timed");
     timerscript& t = *at("HUD").script<timerscript>();

@@ -35,6 +35,23 @@ TEST(Math, RotateTowardsStepsByAtMostTheAngle) {
   EXPECT_LT(angleBetween(to, rotateTowards(from, to, 120)), 1e-3f);
 }
 
+// A follower stepping by rate must land on its goal and then hold it bit for bit, and stand
+// still bit for bit when the step is 0 (a stopped world).
+TEST(Math, RotateTowardsReturnsTheGoalOrTheStartThemselves) {
+  Vec3 axis = normalize(Vec3{1, 2, 3});
+  Quat from = angleAxis(2.74f, axis);
+  Quat near = angleAxis(3.74f, axis);
+  Quat q = angleAxis(70, Vec3::up());
+  // The same turn with every sign flipped, as a look rotation may hand it back.
+  Quat flipped{-q.w, -q.x, -q.y, -q.z};
+  EXPECT_EQ(rotateTowards(from, flipped, 90), flipped);
+  EXPECT_EQ(rotateTowards(from, near, 1.5f), near);
+  EXPECT_EQ(rotateTowards(near, near, 0.5f), near);
+  EXPECT_EQ(rotateTowards(from, near, 0), from);
+  EXPECT_EQ(rotateTowards(from, flipped, 0), from);
+  EXPECT_NEAR(angleBetween(from, rotateTowards(from, flipped, 20)), 20.0f, 1e-2f);
+}
+
 TEST(Math, LookRotationFacesTheDirection) {
   for (Vec3 f : {Vec3{1, 0, 0}, Vec3{0, 0, -1}, Vec3{1, 1, 1}, Vec3{0, 1, 0}, Vec3{0, -1, 0}}) {
     expectNear(lookRotation(f) * Vec3::forward(), normalize(f));

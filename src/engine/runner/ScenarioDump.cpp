@@ -23,7 +23,7 @@ nlohmann::json dialogShown(World& world, std::string_view field) {
 }  // namespace
 
 std::string dumpWorld(World& world, const SceneLoader& loader, const SqlitePrefsStore& prefs,
-                      const LogBuffer& log) {
+                      const LogBuffer& log, const AdSimulators& ads) {
   using nlohmann::json;
   json d = json::object();
   d["scene"] = {{"name", loader.currentName()}, {"buildIndex", loader.currentBuildIndex()}};
@@ -52,6 +52,7 @@ std::string dumpWorld(World& world, const SceneLoader& loader, const SqlitePrefs
     p[k] = v;
   d["prefs"] = std::move(p);
   d["log"] = log.lines();
+  d["ads"] = ads.calls();
   d["outcome"] = {{"success", dialogShown(world, "dia_success")},
                   {"failure", dialogShown(world, "dia_failed")}};
   return d.dump(2);

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <ostream>
 
+#include "engine/ads/AdSimulators.hpp"
 #include "engine/app/HeadlessApp.hpp"
+#include "engine/app/JsonSettings.hpp"
 #include "engine/input/FrameInput.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/prefs/DataDir.hpp"
 #include "engine/prefs/SqlitePrefsStore.hpp"
 #include "engine/runner/ScenarioDump.hpp"
@@ -21,8 +24,8 @@ namespace {
 // Applies the script's events of each frame in the input phase.
 class ScriptedEvents final : public InputSource {
  public:
-  ScriptedEvents(const ScenarioScript& script, FrameInput& input, Log& log)
-      : events_(script.events), input_(input), log_(log) {}
+  ScriptedEvents(const ScenarioScript& script, FrameInput& input, Log& log, PhysicsWorld& physics)
+      : events_(script.events), input_(input), log_(log), physics_(physics) {}
 
   void sample(World& world) override {
     input_.beginFrame();
@@ -75,11 +78,10 @@ class ScriptedEvents final : public InputSource {
         break;
       }
       case K::Drive:
+        physics_.setDriveInput(e.a, e.b);
+        break;
       case K::Walk:
-        log_.write(
-            fmt::format("runner: line {}: {} is not available in this build (no vehicle or walking "
-                        "physics yet)",
-                        e.line, e.kind == K::Drive ? "drive" : "walk"));
+        physics_.setWalkInput(world, e.a, e.b);
         break;
     }
   }
@@ -87,8 +89,28 @@ class ScriptedEvents final : public InputSource {
   const std::vector<ScenarioEvent>& events_;
   FrameInput& input_;
   Log& log_;
+  PhysicsWorld& physics_;
   size_t next_ = 0;
 };
+
+// The simulators' behaviour from "ads.simulator" of the settings, where given.
+AdSimulatorConfig adSimulatorConfig(const JsonSettings& settings) {
+  AdSimulatorConfig c;
+  const auto& v = settings.values();
+  if (!v.contains("ads") || !v["ads"].is_object() || !v["ads"].contains("simulator")) return c;
+  const auto& sim = v["ads"]["simulator"];
+  auto load = [&](const char* key, SimulatedLoad& out) {
+    if (!sim.contains(key) || !sim[key].is_object()) return;
+    const auto& l = sim[key];
+    out.frames = l.value("frames", out.frames);
+    out.fail = l.value("fail", out.fail);
+    out.failMessage = l.value("failMessage", out.failMessage);
+  };
+  load("banner", c.banner);
+  load("interstitial", c.interstitial);
+  c.videoContent = sim.value("videoContent", c.videoContent);
+  return c;
+}
 
 }  // namespace
 
@@ -117,6 +139,14 @@ int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out
   }
 
   LogBuffer log(o.echoLog ? stderr : nullptr);
+  std::vector<std::string> settingsFaults;
+  JsonSettings settings = JsonSettings::load(o.content / "settings.json", log, settingsFaults);
+  if (!settingsFaults.empty()) {
+    for (const auto& f : settingsFaults)
+      err << f << '\n';
+    return 1;
+  }
+  AdSimulators ads(adSimulatorConfig(settings));
   std::unique_ptr<SqlitePrefsStore> prefs =
       o.dataDir ? SqlitePrefsStore::open(*o.dataDir / kPrefsFileName, log)
                 : SqlitePrefsStore::openInMemory(log);
@@ -125,11 +155,19 @@ int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out
   prefs->commit();
   FrameInput input;
   HeadlessApp app(log);
-  World world(WorldServices{prefs.get(), &log, &input, &app, [&] { prefs->commit(); }},
+  World world(WorldServices{prefs.get(), &log, &input, &app,
+                            [&] {
+                              prefs->commit();
+                              ads.tick();
+                            }},
               1.0f / static_cast<float>(o.fps));
+  world.setAds(ads.networks());
+  world.setSettings(&settings);
   SceneLoader loader(std::move(list.scenes), log);
   world.setLoader(&loader);
-  ScriptedEvents events(script, input, log);
+  PhysicsWorld physics(log);
+  world.setPhysics(&physics);
+  ScriptedEvents events(script, input, log, physics);
   world.setInputSource(&events);
 
   loader.loadIndex(start);
@@ -145,7 +183,7 @@ int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out
   prefs->commit();
 
   if (o.dump) {
-    std::string text = dumpWorld(world, loader, *prefs, log) + "\n";
+    std::string text = dumpWorld(world, loader, *prefs, log, ads) + "\n";
     if (*o.dump == "-") {
       out << text;
     } else {

@@ -39,6 +39,12 @@ struct ScriptBlueprint {
   std::vector<FieldAssignment> fields;
 };
 
+// A component's reference to another node (ObjectComponents::link).
+struct LinkBlueprint {
+  ComponentLink link = ComponentLink::VehicleControls;
+  int node = -1;
+};
+
 struct ClickBlueprint {
   ScriptNodeRef target;
   const OpInfo* op = nullptr;
@@ -56,6 +62,7 @@ struct ObjectBlueprint {
   // Everything but the click bindings, which are resolved below.
   ObjectComponents components;
   std::vector<ClickBlueprint> onClick;
+  std::vector<LinkBlueprint> links;
   std::vector<ScriptBlueprint> scripts;
 };
 

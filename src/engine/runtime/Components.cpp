@@ -23,6 +23,28 @@ void* ObjectComponents::get(ComponentKind kind) {
       return pointer(clipPlayer);
     case ComponentKind::Joystick:
       return pointer(joystick);
+    case ComponentKind::Collider:
+      return pointer(collider);
+    case ComponentKind::Body:
+      return pointer(body);
+    case ComponentKind::ParticleEmitter:
+      return pointer(emitter);
+    case ComponentKind::Vehicle:
+      return pointer(vehicle);
+  }
+  return nullptr;
+}
+
+SceneObject* ObjectComponents::link(ComponentLink which) {
+  switch (which) {
+    case ComponentLink::VehicleControls:
+      return vehicle ? &vehicle->controls : nullptr;
+    case ComponentLink::FollowTarget:
+      return followCamera ? &followCamera->target : nullptr;
+    case ComponentLink::CharacterJoystick:
+      return character ? &character->joystick : nullptr;
+    case ComponentLink::TrafficLane:
+      return trafficCar ? &trafficCar->lane : nullptr;
   }
   return nullptr;
 }

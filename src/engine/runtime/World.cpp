@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/JsonSettings.hpp"
 #include "engine/runtime/ScriptAccess.hpp"
 
 namespace {
@@ -25,7 +26,12 @@ Vec3 div(Vec3 a, Vec3 b) {
 World::World(WorldServices services, float frameSeconds)
     : services_(std::move(services)),
       clock_(frameSeconds),
-      scheduler_([this](ObjectId id) { return alive(id); }) {}
+      scheduler_([this](ObjectId id) { return alive(id); }) {
+  ownAds_ = std::make_unique<AdSimulators>();
+  ads_ = ownAds_->networks();
+  ownSettings_ = std::make_unique<JsonSettings>();
+  settings_ = ownSettings_.get();
+}
 
 World::~World() {
   // Routines reference scripts; end them before the objects go.
@@ -116,6 +122,13 @@ void World::setPersistent(SceneObject object, bool persistent) {
 
 ObjectComponents* World::components(SceneObject object) {
   Record* r = use(object.id());
+  if (r == nullptr) return nullptr;
+  ++layoutVersion_;
+  return &r->components;
+}
+
+const ObjectComponents* World::componentsOf(ObjectId id) const {
+  const Record* r = get(id);
   return r ? &r->components : nullptr;
 }
 
@@ -270,8 +283,9 @@ void* World::component(ObjectId id, ComponentKind kind) const {
 }
 
 void World::reportMissing(ObjectId id, ComponentKind kind) const {
-  static constexpr const char* kNames[] = {"Text",     "Image",      "Button",  "Slider",
-                                           "Animator", "ClipPlayer", "Joystick"};
+  static constexpr const char* kNames[] = {"Text",     "Image",           "Button",   "Slider",
+                                           "Animator", "ClipPlayer",      "Joystick", "Collider",
+                                           "Body",     "ParticleEmitter", "Vehicle"};
   const Record* r = get(id);
   if (r == nullptr) return;  // use() already said the object is gone
   services_.log->write(fmt::format("runtime: object '{}' has no {} component", r->name,
@@ -316,4 +330,5 @@ void World::freeSubtree(uint32_t index) {
   records_[index].components = {};
   freeSlots_.push_back(index);
   dispatchDirty_ = true;
+  ++layoutVersion_;
 }

@@ -8,7 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ads/AdSimulators.hpp"
 #include "engine/runtime/Blueprint.hpp"
+#include "engine/runtime/ClipAnimator.hpp"
 #include "engine/runtime/Clock.hpp"
 #include "engine/runtime/Components.hpp"
 #include "engine/runtime/PhysicsHook.hpp"
@@ -59,6 +61,11 @@ class World final : public ObjectSpace, public ScriptHost {
   void setTag(SceneObject object, std::string tag);
   void setPersistent(SceneObject object, bool persistent);
   ObjectComponents* components(SceneObject object);
+  // Read-only, without counting as a change; null when the object is gone.
+  const ObjectComponents* componentsOf(ObjectId id) const;
+  // Changes whenever objects are created or destroyed or their components handed out for
+  // editing, so that a subsystem mirroring components knows when to look again.
+  uint64_t layoutVersion() const { return layoutVersion_; }
   GameScript* addScript(SceneObject object, const ScriptType& type);
   template <class T>
   T* addScript(SceneObject object, const ScriptType& type) {
@@ -82,7 +89,12 @@ class World final : public ObjectSpace, public ScriptHost {
   void setLoader(SceneLoader* loader) { loader_ = loader; }
   void setInputSource(InputSource* source) { inputSource_ = source; }
   void setPhysics(PhysicsHook* physics) { physics_ = physics; }
+  // Until set, the world has local ad simulators of its own and no settings.
+  void setAds(AdNetworks ads) { ads_ = ads; }
+  void setSettings(const Settings* settings) { settings_ = settings; }
   Log& logSink() { return *services_.log; }
+  // The frame's input, or null for a world built without one.
+  const Input* inputOrNull() const { return services_.input; }
   VehicleSettings vehicleSettings() { return VehicleSettings(&vehicleSettings_); }
 
   // Scene switching (used by the loader).
@@ -127,6 +139,8 @@ class World final : public ObjectSpace, public ScriptHost {
   AppServices& app() override { return *services_.app; }
   PrefsStore& prefs() override { return *services_.prefs; }
   Log& log() override { return *services_.log; }
+  AdNetworks& ads() override { return ads_; }
+  const Settings& settings() override { return *settings_; }
   SceneObject findWithTag(std::string_view tag) override;
   void invoke(GameScript& script, std::string_view op, float delay) override;
   void startRoutine(GameScript& script, Routine routine) override;
@@ -184,6 +198,7 @@ class World final : public ObjectSpace, public ScriptHost {
   WorldServices services_;
   Clock clock_;
   Scheduler scheduler_;
+  ClipAnimator clipAnimator_;
   SceneLoader* loader_ = nullptr;
   InputSource* inputSource_ = nullptr;
   PhysicsHook* physics_ = nullptr;
@@ -199,8 +214,14 @@ class World final : public ObjectSpace, public ScriptHost {
   std::vector<GameScript*> frameDispatch_;
   std::vector<GameScript*> afterDispatch_;
   bool dispatchDirty_ = true;
+  uint64_t layoutVersion_ = 0;
   std::vector<uint32_t> destroyQueue_;
   std::vector<PhysicsEvent> physicsEvents_;
   // The vehicle controller's global settings live as long as the world.
   VehicleSettingsData vehicleSettings_;
+  // Stand-ins for services the world was not given.
+  std::unique_ptr<AdSimulators> ownAds_;
+  std::unique_ptr<Settings> ownSettings_;
+  AdNetworks ads_;
+  const Settings* settings_ = nullptr;
 };

@@ -68,6 +68,8 @@ void World::remapCopiedScripts(const IndexMap& map) {
     Record& r = records_[dst];
     for (auto& b : r.components.onClick)
       b.target = remapLink(b.target);
+    for (ComponentLink k : kComponentLinks)
+      if (SceneObject* o = r.components.link(k)) *o = remap(*o);
     for (auto& s : r.scripts) {
       for (const FieldInfo& f : s->type()->fields) {
         FieldValue v = f.get(*s);
@@ -149,6 +151,8 @@ void World::resolveStaged(const Blueprint& bp, const std::vector<ObjectId>& buil
     Record& r = records_[built[n].index];
     for (const ClickBlueprint& c : node.onClick)
       r.components.onClick.push_back({link(c.target), c.op, c.arg});
+    for (const LinkBlueprint& l : node.links)
+      if (SceneObject* o = r.components.link(l.link)) *o = object(l.node);
     for (size_t si = 0; si < node.scripts.size(); ++si) {
       GameScript& s = *records_[built[n].index].scripts[si];
       for (const FieldAssignment& a : node.scripts[si].fields) {
@@ -179,6 +183,12 @@ void World::resolveStaged(const Blueprint& bp, const std::vector<ObjectId>& buil
                     return ClipPlayer(o);
                   case ComponentKind::Joystick:
                     return Joystick(o);
+                  // No field holds a physics handle.
+                  case ComponentKind::Collider:
+                  case ComponentKind::Body:
+                  case ComponentKind::ParticleEmitter:
+                  case ComponentKind::Vehicle:
+                    break;
                 }
                 return TextLabel(o);
               } else if constexpr (std::is_same_v<T, ScriptNodeRef>) {

@@ -50,9 +50,12 @@ void World::step() {
     }
   }
 
-  // 7. Due timed calls, then routines whose wait has ended.
+  // 7. Due timed calls, then routines whose wait has ended; then clip players advance on
+  // scaled time and pose their objects, so what the game wrote this frame (a slider scrubbing
+  // a clip) shows in this frame and OnAfterFrame sees the posed objects.
   scheduler_.runDueCalls(clock_.now());
   scheduler_.runDueRoutines(clock_.now(), clock_.frameCount());
+  clipAnimator_.step(*this, clock_.deltaTime());
 
   // 8. OnAfterFrame.
   refreshDispatch();

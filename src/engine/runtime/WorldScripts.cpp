@@ -67,6 +67,7 @@ GameScript* World::addScript(SceneObject object, const ScriptType& type) {
 void World::appendToOrder(uint32_t index) {
   order_.push_back(index);
   dispatchDirty_ = true;
+  ++layoutVersion_;
 }
 
 void World::refreshDispatch() {

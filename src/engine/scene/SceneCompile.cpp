@@ -3,7 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -13,7 +15,7 @@
 
 namespace {
 
-enum class Prop { Number, Bool, String, Vec3, Color, Object, Any };
+enum class Prop { Number, Bool, String, Vec3, Color, Object, Path, Any };
 
 // Components the runtime keeps as data for the subsystems that give them effect.
 const std::map<std::string, std::map<std::string, Prop>> kDataComponents = {
@@ -26,6 +28,39 @@ const std::map<std::string, std::map<std::string, Prop>> kDataComponents = {
       {"height", Prop::Number},
       {"isTrigger", Prop::Bool}}},
     {"Body", {{"type", Prop::String}, {"mass", Prop::Number}}},
+    {"Vehicle",
+     {{"mass", Prop::Number},
+      {"engineForce", Prop::Number},
+      {"brakeForce", Prop::Number},
+      {"steeringAngle", Prop::Number},
+      {"maxSpeed", Prop::Number},
+      {"suspensionStiffness", Prop::Number},
+      {"frictionSlip", Prop::Number},
+      {"enabled", Prop::Bool},
+      {"controls", Prop::Path}}},
+    {"Wheel",
+     {{"radius", Prop::Number},
+      {"suspensionRest", Prop::Number},
+      {"steer", Prop::Bool},
+      {"drive", Prop::Bool}}},
+    {"FollowCamera",
+     {{"target", Prop::Path},
+      {"distance", Prop::Number},
+      {"height", Prop::Number},
+      {"lookHeight", Prop::Number},
+      {"smoothing", Prop::Number}}},
+    {"Character",
+     {{"joystick", Prop::Path},
+      {"radius", Prop::Number},
+      {"height", Prop::Number},
+      {"speed", Prop::Number},
+      {"turnSpeed", Prop::Number},
+      {"stepHeight", Prop::Number}}},
+    {"TrafficCar",
+     {{"lane", Prop::Path},
+      {"speed", Prop::Number},
+      {"stopDistance", Prop::Number},
+      {"loop", Prop::Bool}}},
     {"Camera", {{"fieldOfView", Prop::Number}, {"near", Prop::Number}, {"far", Prop::Number}}},
     {"Light", {{"color", Prop::Color}, {"intensity", Prop::Number}}},
     {"Mesh", {{"shape", Prop::String}, {"size", Prop::Vec3}, {"color", Prop::Color}}},
@@ -62,6 +97,8 @@ bool propOk(Prop p, const Json& v) {
       return true;
     case Prop::Object:
       return v.is_object();
+    case Prop::Path:
+      return v.is_string();
     case Prop::Any:
       return true;
   }
@@ -82,6 +119,8 @@ std::string_view propName(Prop p) {
       return "[r, g, b] or [r, g, b, a]";
     case Prop::Object:
       return "a JSON object";
+    case Prop::Path:
+      return "an object path";
     case Prop::Any:
       return "a value";
   }
@@ -97,6 +136,105 @@ std::optional<ComponentKind> widgetKind(std::string_view kind) {
   for (auto [n, k] : kKinds)
     if (n == kind) return k;
   return std::nullopt;
+}
+
+// One clip of a clip player: its playback state and keys of time (seconds, in order from 0)
+// with a local position and a rotation as Euler degrees. A channel given by some keys and not
+// by others would leave the object's pose undefined between them: every key or none.
+std::optional<Clip> compileClip(const Json& v, const std::function<void(const std::string&)>& bad) {
+  if (!v.is_object()) {
+    bad(fmt::format("takes {{\"keys\": [...], \"speed\", \"normalizedTime\", \"playing\"}}, not {}",
+                    describeJson(v)));
+    return std::nullopt;
+  }
+  Clip clip;
+  bool ok = true;
+  auto number = [&](const char* prop, float& out) {
+    if (!v.contains(prop)) return;
+    if (v[prop].is_number()) {
+      out = v[prop].get<float>();
+    } else {
+      bad(fmt::format("'{}' takes a number, not {}", prop, describeJson(v[prop])));
+      ok = false;
+    }
+  };
+  for (const auto& [prop, unused] : v.items()) {
+    if (prop != "keys" && prop != "speed" && prop != "normalizedTime" && prop != "playing") {
+      bad(fmt::format("unknown property '{}'", prop));
+      ok = false;
+    }
+  }
+  number("speed", clip.state.speed);
+  number("normalizedTime", clip.state.normalizedTime);
+  clip.state.normalizedTime = clamp01(clip.state.normalizedTime);
+  if (v.contains("playing")) {
+    if (v["playing"].is_boolean()) {
+      clip.state.playing = v["playing"].get<bool>();
+    } else {
+      bad(fmt::format("'playing' takes true or false, not {}", describeJson(v["playing"])));
+      ok = false;
+    }
+  }
+  if (!v.contains("keys")) return ok ? std::optional<Clip>(std::move(clip)) : std::nullopt;
+  const Json& keys = v["keys"];
+  if (!keys.is_array()) {
+    bad(fmt::format("'keys' takes a list of keys, not {}", describeJson(keys)));
+    return std::nullopt;
+  }
+  size_t withPosition = 0;
+  size_t withRotation = 0;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const Json& key = keys[k];
+    ClipKey ck;
+    if (!key.is_object() || !key.contains("time") || !key["time"].is_number()) {
+      bad(fmt::format("key {} needs a \"time\" in seconds", k));
+      ok = false;
+      continue;
+    }
+    ck.time = key["time"].get<float>();
+    float previous = clip.keys.empty() ? 0.0f : clip.keys.back().time;
+    if (!(ck.time >= previous)) {
+      bad(fmt::format("key {}: times start at 0 or later and never go back ({} after {})", k,
+                      ck.time, previous));
+      ok = false;
+    }
+    for (const auto& [prop, unused] : key.items()) {
+      if (prop != "time" && prop != "position" && prop != "rotation") {
+        bad(fmt::format("key {}: unknown property '{}'", k, prop));
+        ok = false;
+      }
+    }
+    if (key.contains("position")) {
+      if (readVec3(key["position"], ck.position)) {
+        ++withPosition;
+      } else {
+        bad(fmt::format("key {}: 'position' takes [x, y, z]", k));
+        ok = false;
+      }
+    }
+    if (key.contains("rotation")) {
+      Vec3 degrees;
+      if (readVec3(key["rotation"], degrees)) {
+        ck.rotation = fromEulerDegrees(degrees);
+        ++withRotation;
+      } else {
+        bad(fmt::format("key {}: 'rotation' takes Euler degrees [x, y, z]", k));
+        ok = false;
+      }
+    }
+    clip.keys.push_back(ck);
+  }
+  for (auto [count, channel] :
+       {std::pair{withPosition, "position"}, std::pair{withRotation, "rotation"}}) {
+    if (count != 0 && count != clip.keys.size()) {
+      bad(fmt::format("'{}' is given by {} of {} keys; give it in every key or in none", channel,
+                      count, clip.keys.size()));
+      ok = false;
+    }
+  }
+  clip.movesPosition = withPosition != 0;
+  clip.movesRotation = withRotation != 0;
+  return ok ? std::optional<Clip>(std::move(clip)) : std::nullopt;
 }
 
 std::optional<ComponentKind> kindOfField(FieldKind f) {
@@ -230,6 +368,7 @@ class Compiler {
                               objectPath(static_cast<int>(i))));
     for (const auto& [kind, c] : n.components)
       compileComponent(i, kind, c);
+    checkPhysics(i);
     for (const RawScript& s : n.scripts) {
       ScriptBlueprint sb;
       sb.type = registry_.find(s.type);
@@ -278,7 +417,7 @@ class Compiler {
         return;
       }
       checked(d->second);
-      oc.data.push_back({kind, c.properties});
+      if (!compilePhysics(i, kind, c)) oc.data.push_back({kind, c.properties});
       return;
     }
     const Json& p = c.properties;
@@ -325,14 +464,12 @@ class Compiler {
         checked({{"clips", Prop::Object}});
         ClipPlayerData d;
         if (p.contains("clips") && p["clips"].is_object()) {
-          for (const auto& [name, v] : p["clips"].items()) {
-            ClipState s;
-            if (v.is_object()) {
-              s.speed = v.value("speed", 1.0f);
-              s.normalizedTime = v.value("normalizedTime", 0.0f);
-              s.playing = v.value("playing", false);
-            }
-            d.clips[name] = s;
+          for (const auto& item : p["clips"].items()) {
+            const std::string& name = item.key();
+            if (auto clip = compileClip(item.value(), [&](const std::string& sentence) {
+                  bad("clips", fmt::format("clip '{}': {}", name, sentence));
+                }))
+              d.clips[name] = std::move(*clip);
           }
         }
         oc.clipPlayer = std::move(d);
@@ -342,6 +479,210 @@ class Compiler {
         checked({{"verticalSpeed", Prop::Number}});
         oc.joystick = JoystickData{0.0f, 0.0f, p.value("verticalSpeed", 1.0f)};
         break;
+      // Not widget names: compiled by compilePhysics.
+      case ComponentKind::Collider:
+      case ComponentKind::Body:
+      case ComponentKind::ParticleEmitter:
+      case ComponentKind::Vehicle:
+        break;
+    }
+  }
+
+  // Physics kinds become typed data (properties already type-checked); false for the kinds
+  // kept as declared.
+  bool compilePhysics(size_t i, const std::string& kind, const RawComponent& c) {
+    ObjectComponents& oc = bp_.objects[i].components;
+    const Json& p = c.properties;
+    auto bad = [&](const std::string& prop, const std::string& sentence) {
+      Origin at = c.originOf(prop);
+      faults_.add(
+          at.file, at.pointer,
+          fmt::format("object '{}', {}: {}", objectPath(static_cast<int>(i)), kind, sentence));
+    };
+    auto num = [&](const char* name, float fallback) {
+      if (!p.contains(name) || !p[name].is_number()) return fallback;
+      float v = p[name].get<float>();
+      if (v <= 0.0f) {
+        bad(name, fmt::format("'{}' must be above 0", name));
+        return fallback;
+      }
+      return v;
+    };
+    auto flag = [&](const char* name, bool fallback) {
+      return p.contains(name) && p[name].is_boolean() ? p[name].get<bool>() : fallback;
+    };
+    // The node a path property names, recorded for the build; -1 when absent or unresolved.
+    auto linkTo = [&](const char* name, ComponentLink which) {
+      if (!p.contains(name) || !p[name].is_string()) return -1;
+      std::string path = p[name].get<std::string>();
+      // An override written in the scene resolves from the scene, not from the prefab.
+      int base = c.originOf(name).base;
+      int n = resolve(path, base);
+      if (n < 0) {
+        bad(name, fmt::format("'{}': no object at '{}'; {}", name, path, pathHint(base)));
+        return -1;
+      }
+      bp_.objects[i].links.push_back({which, n});
+      return n;
+    };
+    auto collider = [&](ColliderData d) {
+      if (oc.collider) {
+        faults_.add(c.origin.file, c.origin.pointer,
+                    fmt::format("object '{}': an object carries one collider; put {} on a "
+                                "child object",
+                                objectPath(static_cast<int>(i)), kind));
+        return;
+      }
+      d.center = Vec3::zero();
+      if (p.contains("center")) readVec3(p["center"], d.center);
+      d.isTrigger = flag("isTrigger", false);
+      oc.collider = d;
+    };
+    if (kind == "BoxCollider") {
+      ColliderData d;
+      d.shape = ColliderShape::Box;
+      if (p.contains("size") && readVec3(p["size"], d.size) &&
+          (d.size.x <= 0.0f || d.size.y <= 0.0f || d.size.z <= 0.0f)) {
+        bad("size", "every side of 'size' must be above 0");
+        d.size = Vec3::one();
+      }
+      collider(d);
+    } else if (kind == "SphereCollider") {
+      ColliderData d;
+      d.shape = ColliderShape::Sphere;
+      d.radius = num("radius", 0.5f);
+      collider(d);
+    } else if (kind == "CapsuleCollider") {
+      ColliderData d;
+      d.shape = ColliderShape::Capsule;
+      d.radius = num("radius", 0.5f);
+      d.height = num("height", 2.0f);
+      if (d.height < 2.0f * d.radius) bad("height", "'height' must be at least twice 'radius'");
+      collider(d);
+    } else if (kind == "Body") {
+      BodyData d;
+      std::string type = p.value("type", std::string("static"));
+      if (type == "dynamic") {
+        d.type = BodyType::Dynamic;
+      } else if (type == "kinematic") {
+        d.type = BodyType::Kinematic;
+      } else if (type != "static") {
+        bad("type", fmt::format("'type' is static, dynamic or kinematic, not '{}'", type));
+      }
+      d.mass = num("mass", 1.0f);
+      oc.body = d;
+    } else if (kind == "ParticleEmitter") {
+      ParticleEmitterData d;
+      d.rate = num("rate", d.rate);
+      d.speed = num("speed", d.speed);
+      d.lifetime = num("lifetime", d.lifetime);
+      if (p.contains("spread") && p["spread"].is_number()) d.spread = p["spread"].get<float>();
+      if (d.spread < 0.0f || d.spread > 180.0f) {
+        bad("spread", "'spread' is in degrees, 0 to 180");
+        d.spread = 0.0f;
+      }
+      if (p.contains("gravity") && p["gravity"].is_number()) d.gravity = p["gravity"].get<float>();
+      d.emitting = flag("emitting", true);
+      oc.emitter = d;
+    } else if (kind == "Vehicle") {
+      VehicleData d;
+      d.mass = num("mass", d.mass);
+      d.engineForce = num("engineForce", d.engineForce);
+      d.brakeForce = num("brakeForce", d.brakeForce);
+      d.steeringAngle = num("steeringAngle", d.steeringAngle);
+      d.maxSpeed = num("maxSpeed", d.maxSpeed);
+      d.suspensionStiffness = num("suspensionStiffness", d.suspensionStiffness);
+      d.frictionSlip = num("frictionSlip", d.frictionSlip);
+      d.enabled = flag("enabled", true);
+      linkTo("controls", ComponentLink::VehicleControls);
+      oc.vehicle = d;
+    } else if (kind == "Wheel") {
+      WheelData d;
+      d.radius = num("radius", d.radius);
+      d.suspensionRest = num("suspensionRest", d.suspensionRest);
+      d.steer = flag("steer", false);
+      d.drive = flag("drive", false);
+      oc.wheel = d;
+    } else if (kind == "FollowCamera") {
+      FollowCameraData d;
+      d.distance = num("distance", d.distance);
+      d.height = num("height", d.height);
+      d.lookHeight = num("lookHeight", d.lookHeight);
+      if (p.contains("smoothing") && p["smoothing"].is_number())
+        d.smoothing = std::max(0.0f, p["smoothing"].get<float>());
+      if (!p.contains("target")) bad("target", "'target' must name the object to follow");
+      linkTo("target", ComponentLink::FollowTarget);
+      oc.followCamera = d;
+    } else if (kind == "Character") {
+      CharacterData d;
+      d.radius = num("radius", d.radius);
+      d.height = num("height", d.height);
+      d.speed = num("speed", d.speed);
+      d.turnSpeed = num("turnSpeed", d.turnSpeed);
+      d.stepHeight = num("stepHeight", d.stepHeight);
+      if (d.height < 2.0f * d.radius) bad("height", "'height' must be at least twice 'radius'");
+      int n = linkTo("joystick", ComponentLink::CharacterJoystick);
+      if (n >= 0 && nodes_[static_cast<size_t>(n)]->components.count("Joystick") == 0)
+        bad("joystick",
+            fmt::format("'joystick': object '{}' has no Joystick component", objectPath(n)));
+      oc.character = d;
+    } else if (kind == "TrafficCar") {
+      TrafficCarData d;
+      d.speed = num("speed", d.speed);
+      d.stopDistance = num("stopDistance", d.stopDistance);
+      d.loop = flag("loop", true);
+      if (!p.contains("lane")) bad("lane", "'lane' must name the lane object");
+      int n = linkTo("lane", ComponentLink::TrafficLane);
+      if (n >= 0 && children_[static_cast<size_t>(n)].size() < 2)
+        bad("lane",
+            fmt::format("lane '{}' needs at least two waypoints (its children)", objectPath(n)));
+      oc.trafficCar = d;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // Rules between an object's physics components, once all of them are compiled.
+  void checkPhysics(size_t i) {
+    const RawNode& n = *nodes_[i];
+    ObjectComponents& oc = bp_.objects[i].components;
+    auto fault = [&](const char* kind, const std::string& sentence) {
+      const Origin& at = n.components.at(kind).origin;
+      faults_.add(
+          at.file, at.pointer,
+          fmt::format("object '{}', {}: {}", objectPath(static_cast<int>(i)), kind, sentence));
+    };
+    if (oc.character && (oc.collider || oc.body || oc.vehicle || oc.trafficCar))
+      fault("Character",
+            "a character is its own capsule; remove the collider, Body, Vehicle or TrafficCar");
+    if (oc.vehicle) {
+      if (!oc.collider) fault("Vehicle", "a vehicle needs a collider for its chassis");
+      if (oc.body && oc.body->type != BodyType::Dynamic)
+        fault("Body", "a vehicle's body is dynamic; drop 'type' or write \"dynamic\"");
+      if (oc.body && n.components.at("Body").properties.contains("mass"))
+        fault("Body", "a vehicle's mass is Vehicle 'mass'; remove it here");
+      oc.body = BodyData{BodyType::Dynamic, oc.vehicle->mass};
+      int wheels = 0;
+      for (int k : children_[i])
+        wheels += nodes_[static_cast<size_t>(k)]->components.count("Wheel") != 0 ? 1 : 0;
+      if (wheels < 4)
+        fault("Vehicle",
+              fmt::format("a vehicle needs at least four child objects with a Wheel, has {}",
+                          wheels));
+    }
+    if (oc.trafficCar) {
+      if (!oc.collider) fault("TrafficCar", "a traffic car needs a collider");
+      if (oc.body && oc.body->type != BodyType::Kinematic)
+        fault("Body", "a traffic car's body is kinematic; drop 'type' or write \"kinematic\"");
+      oc.body = BodyData{BodyType::Kinematic, 1.0f};
+    }
+    if (oc.body && !oc.collider && !oc.vehicle && !oc.trafficCar)
+      fault("Body", "a body needs a collider on the same object");
+    if (oc.wheel) {
+      int parent = parents_[i];
+      if (parent < 0 || nodes_[static_cast<size_t>(parent)]->components.count("Vehicle") == 0)
+        fault("Wheel", "a wheel belongs directly under an object with a Vehicle");
     }
   }
 
@@ -577,8 +918,9 @@ class Compiler {
   }
 
   static std::string_view widgetName(ComponentKind k) {
-    static constexpr std::string_view kNames[] = {"Text",     "Image",      "Button",  "Slider",
-                                                  "Animator", "ClipPlayer", "Joystick"};
+    static constexpr std::string_view kNames[] = {
+        "Text",     "Image",    "Button", "Slider",          "Animator", "ClipPlayer",
+        "Joystick", "Collider", "Body",   "ParticleEmitter", "Vehicle"};
     return kNames[static_cast<int>(k)];
   }
 

@@ -41,11 +41,34 @@ class FileName {
   std::shared_ptr<const std::string> name_;
 };
 
+// A JSON pointer built a key at a time. Siblings share their parent's text, so the thousands
+// of field and property pointers of a scene cost a short tail each, not a whole path.
+class JsonPointer {
+ public:
+  JsonPointer() = default;
+  JsonPointer(std::string full) : tail_(std::move(full)) {}
+  JsonPointer(const char* full) : tail_(full) {}
+
+  std::string str() const { return parent_ ? *parent_ + tail_ : tail_; }
+  operator std::string() const { return str(); }
+  friend std::string operator+(const JsonPointer& p, const std::string& s) { return p.str() + s; }
+  friend std::string operator+(const JsonPointer& p, const char* s) { return p.str() + s; }
+
+  JsonPointer child(std::string_view key) const;
+  JsonPointer child(size_t index) const { return child(std::string_view(std::to_string(index))); }
+
+ private:
+  std::shared_ptr<const std::string> parent_;
+  std::string tail_;
+  // This pointer's whole text, made on its first child and shared by every later one.
+  mutable std::shared_ptr<const std::string> whole_;
+};
+
 // Where a value was written: references in it resolve against `base` (a raw node id, or -1
 // for the scene's top level).
 struct Origin {
   FileName file;
-  std::string pointer;
+  JsonPointer pointer;
   int base = -1;
 };
 

@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -29,22 +28,12 @@ bool within(const fs::path& root, const fs::path& p) {
   return r == root.end();
 }
 
-std::string joinPointer(const std::string& base, const std::string& key) {
-  std::string escaped;
-  for (char c : key) {
-    if (c == '~') {
-      escaped += "~0";
-    } else if (c == '/') {
-      escaped += "~1";
-    } else {
-      escaped += c;
-    }
-  }
-  return base + "/" + escaped;
+JsonPointer joinPointer(const JsonPointer& base, std::string_view key) {
+  return base.child(key);
 }
 
-std::string joinPointer(const std::string& base, size_t index) {
-  return base + "/" + std::to_string(index);
+JsonPointer joinPointer(const JsonPointer& base, size_t index) {
+  return base.child(index);
 }
 
 class Reader {
@@ -92,7 +81,12 @@ class Reader {
       }
       return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: a character-by-character copy costs as much as a tenth of
+    // the parse.
+    in.seekg(0, std::ios::end);
+    std::string text(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     try {
       return Json::parse(text);
     } catch (const Json::parse_error& e) {
@@ -101,7 +95,7 @@ class Reader {
     }
   }
 
-  std::unique_ptr<RawNode> readObject(Json& j, const FileName& file, const std::string& ptr,
+  std::unique_ptr<RawNode> readObject(Json& j, const FileName& file, const JsonPointer& ptr,
                                       int base, bool prefabRoot) {
     if (!j.is_object()) {
       faults_.add(file, ptr, "an object entry must be a JSON object");
@@ -144,9 +138,9 @@ class Reader {
     return node;
   }
 
-  std::unique_ptr<RawNode> instantiate(Json& j, const FileName& file, const std::string& ptr,
+  std::unique_ptr<RawNode> instantiate(Json& j, const FileName& file, const JsonPointer& ptr,
                                        int base) {
-    std::string at = joinPointer(ptr, "prefab");
+    JsonPointer at = joinPointer(ptr, "prefab");
     if (!j["prefab"].is_string()) {
       faults_.add(file, at, "\"prefab\" must be a path inside the content folder");
       return nullptr;
@@ -287,7 +281,7 @@ class Reader {
     }
     if (!s.contains("fields")) return;
     Json& f = s["fields"];
-    std::string fp = joinPointer(at.pointer, "fields");
+    JsonPointer fp = joinPointer(at.pointer, "fields");
     if (!f.is_object()) {
       faults_.add(at.file, fp, "\"fields\" must map field names to values");
       return;
@@ -379,6 +373,25 @@ class Reader {
 };
 
 }  // namespace
+
+JsonPointer JsonPointer::child(std::string_view key) const {
+  if (!whole_)
+    whole_ = tail_.empty() && parent_ ? parent_ : std::make_shared<const std::string>(str());
+  JsonPointer c;
+  c.parent_ = whole_;
+  c.tail_.reserve(key.size() + 1);
+  c.tail_ += '/';
+  for (char ch : key) {
+    if (ch == '~') {
+      c.tail_ += "~0";
+    } else if (ch == '/') {
+      c.tail_ += "~1";
+    } else {
+      c.tail_ += ch;
+    }
+  }
+  return c;
+}
 
 std::vector<std::unique_ptr<RawNode>> readSceneTree(const fs::path& contentDir,
                                                     const std::string& file, Faults& faults) {

@@ -86,7 +86,6 @@ TEST(ScenarioRunner, PlaysTheScriptAndDumpsTheState) {
   EXPECT_THAT(log, Contains("enter 1"));
   EXPECT_THAT(log,
               Contains("runner: line 4: 'Canvas/Locked' is not an active, interactable button"));
-  EXPECT_THAT(log, Contains(HasSubstr("runner: line 12: drive is not available")));
   bool adsKept = false;
   for (const auto& o : d["objects"])
     adsKept |= o["path"] == "Ads";

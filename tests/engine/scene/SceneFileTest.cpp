@@ -152,7 +152,9 @@ TEST_F(SceneFileTest, PrefabInstancesTakeOverridesAndResolveTheirOwnReferences) 
   EXPECT_EQ(o[0].name, "Truck");
   EXPECT_EQ(o[0].tag, "Player");
   EXPECT_EQ(o[0].pose.position, (Vec3{1, 0, 2}));
-  EXPECT_EQ(o[0].components.data.size(), 2u);
+  ASSERT_TRUE(o[0].components.collider && o[0].components.body) << "typed physics components";
+  EXPECT_EQ(o[0].components.collider->size, (Vec3{2, 2, 5}));
+  EXPECT_EQ(o[0].components.body->mass, 1200.0f);
   EXPECT_EQ(o[2].name, "Light");
   EXPECT_FALSE(o[2].active);
   EXPECT_EQ(o[2].components.text->text, "override");

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "platform/ScriptCatalog.hpp"
+
+void registerAdsScripts(ScriptCatalog& catalog);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.hpp"
+#include "platform/Settings.hpp"
+
+// content/settings.json, read once. A missing file is no settings at all: every lookup then
+// logs that its key is absent.
+class JsonSettings final : public Settings {
+ public:
+  JsonSettings() = default;
+  JsonSettings(nlohmann::json values, std::string shownName, Log* log)
+      : values_(std::move(values)), shownName_(std::move(shownName)), log_(log) {}
+
+  // Faults (unreadable JSON, not an object) go to `faults`, each naming the file.
+  static JsonSettings load(const std::filesystem::path& file, Log& log,
+                           std::vector<std::string>& faults);
+
+  std::string text(std::string_view path) const override;
+  const nlohmann::json& values() const { return values_; }
+
+ private:
+  nlohmann::json values_ = nlohmann::json::object();
+  std::string shownName_ = "settings.json";
+  Log* log_ = nullptr;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/SceneObject.hpp"
+
+// Physics components that only the engine reads: kept on objects next to the ones the game
+// reaches through handles (platform/Physics.hpp).
+
+// A wheel of the vehicle on the parent object; its local position is where the suspension
+// meets the chassis.
+struct WheelData {
+  float radius = 0.5f;
+  float suspensionRest = 0.4f;  // suspension length at rest
+  bool steer = false;
+  bool drive = false;
+};
+
+// Trails `target` from behind and above, looking at it.
+struct FollowCameraData {
+  SceneObject target;
+  float distance = 9.0f;    // behind the target, on the ground plane
+  float height = 4.0f;      // above the target
+  float lookHeight = 1.0f;  // the point looked at, above the target's origin
+  float smoothing = 4.0f;   // per second; 0 follows rigidly
+};
+
+// The firefighter on foot: an upright capsule whose bottom is the object's origin, walked by
+// `joystick`. The stick's horizontal axis moves along x at `speed`; its vertical axis (times
+// the stick's own vertical speed) moves along z.
+struct CharacterData {
+  SceneObject joystick;
+  float radius = 0.4f;
+  float height = 1.8f;
+  float speed = 5.0f;        // units per second at full horizontal deflection
+  float turnSpeed = 720.0f;  // degrees per second towards the walking direction
+  float stepHeight = 0.35f;
+};
+
+// A car that drives the waypoints of `lane` (the lane object's children, in order).
+struct TrafficCarData {
+  SceneObject lane;
+  float speed = 8.0f;         // units per second
+  float stopDistance = 4.0f;  // clear road needed ahead of the bumper
+  bool loop = true;           // after the last waypoint, the first again
+};

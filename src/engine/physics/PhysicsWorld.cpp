@@ -1,0 +1,300 @@
+#include "engine/physics/PhysicsWorld.hpp"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/physics/CharacterController.hpp"
+#include "engine/physics/ColliderBody.hpp"
+#include "engine/physics/FollowCamera.hpp"
+#include "engine/physics/ParticleSystem.hpp"
+#include "engine/physics/Traffic.hpp"
+#include "engine/runtime/World.hpp"
+
+namespace {
+
+uint64_t keyOf(ObjectId id) {
+  return (uint64_t{id.index} << 32) | id.generation;
+}
+
+// The usual group and mask test, and never a pair within one branch of the hierarchy.
+struct OwnerFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+        (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+      return false;
+    const PhysicsOwner* oa = ownerOf(static_cast<const btCollisionObject*>(a->m_clientObject));
+    const PhysicsOwner* ob = ownerOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+    if (oa == nullptr || ob == nullptr) return true;
+    return !(oa->object == ob->object) && !oa->descendsFrom(ob->object) &&
+           !ob->descendsFrom(oa->object);
+  }
+};
+
+BodyType bodyTypeOf(const ObjectComponents& c) {
+  if (c.body) return c.body->type;
+  if (c.vehicle) return BodyType::Dynamic;
+  if (c.trafficCar) return BodyType::Kinematic;
+  return BodyType::Static;
+}
+
+float massOf(const ObjectComponents& c) {
+  if (c.vehicle) return c.vehicle->mass;
+  return c.body ? c.body->mass : 1.0f;
+}
+
+Vec3 lossyScale(World& world, ObjectId id) {
+  Vec3 s = Vec3::one();
+  for (ObjectId at = id; at.generation != 0; at = world.parent(at)) {
+    Vec3 l = world.localScale(at);
+    s = {s.x * l.x, s.y * l.y, s.z * l.z};
+  }
+  return s;
+}
+
+bool controlsShown(const SceneObject& controls) {
+  return !controls.isSet() || (controls.alive() && controls.activeInHierarchy());
+}
+
+}  // namespace
+
+// Everything the physics engine keeps for one object.
+struct PhysicsWorld::Mirror {
+  ObjectId id;
+  uint64_t serial = 0;
+  bool active = false;
+  bool dead = false;
+  bool camera = false;
+  bool warned = false;
+  // Destroyed bottom up: the controllers hold on to the body.
+  std::unique_ptr<ColliderBody> body;
+  std::unique_ptr<VehicleController> vehicle;
+  std::unique_ptr<TrafficCar> traffic;
+  std::unique_ptr<CharacterController> character;
+  std::unique_ptr<ParticleSystem> emitter;
+};
+
+PhysicsWorld::PhysicsWorld(Log& log)
+    : log_(log),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())),
+      ghostPairs_(std::make_unique<btGhostPairCallback>()),
+      filter_(std::make_unique<OwnerFilter>()) {
+  world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Static bodies sleep; only what moves needs its bounds refreshed every step.
+  world_->setForceUpdateAllAabbs(false);
+  btOverlappingPairCache* pairs = broadphase_->getOverlappingPairCache();
+  pairs->setInternalGhostPairCallback(ghostPairs_.get());
+  pairs->setOverlapFilterCallback(filter_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Mirrors take their objects out of the Bullet world, which must still exist.
+  mirrors_.clear();
+}
+
+PhysicsOwner PhysicsWorld::ownerFor(World& world, ObjectId id, uint64_t serial) const {
+  PhysicsOwner o{id, serial, {}};
+  for (ObjectId at = world.parent(id); at.generation != 0; at = world.parent(at))
+    o.ancestors.push_back(at);
+  return o;
+}
+
+void PhysicsWorld::step(World& world, float scaledSeconds) {
+  VehicleSettings settings = world.vehicleSettings();
+  steering_ = settings.useSteeringWheel() ? SteeringSource::Wheel
+              : settings.useTilt()        ? SteeringSource::Tilt
+                                          : SteeringSource::Buttons;
+  sync(world);
+  pending_ += static_cast<double>(scaledSeconds);
+  const double step = static_cast<double>(kStep);
+  int n = 0;
+  while (pending_ >= step && n < kMaxStepsPerFrame) {
+    pending_ -= step;
+    fixedStep(world);
+    ++n;
+  }
+  if (n == kMaxStepsPerFrame) pending_ = 0.0;
+  for (const auto& m : mirrors_) {
+    if (!m->camera || !m->active) continue;
+    const ObjectComponents* c = world.componentsOf(m->id);
+    if (c != nullptr && c->followCamera)
+      followTarget(world, m->id, *c->followCamera, scaledSeconds);
+  }
+}
+
+void PhysicsWorld::sync(World& world) {
+  if (world.layoutVersion() != seenLayout_) {
+    rescan(world);
+    seenLayout_ = world.layoutVersion();
+  }
+  bool anyDead = false;
+  for (const auto& mp : mirrors_) {
+    Mirror& m = *mp;
+    const ObjectComponents* c = world.componentsOf(m.id);
+    if (c == nullptr) {
+      m.dead = true;
+      anyDead = true;
+      continue;
+    }
+    m.active = world.activeInHierarchy(m.id);
+    Pose pose = world.worldPose(m.id);
+    if (m.body && c->collider) m.body->sync(m.active, c->collider->isTrigger, bodyTypeOf(*c), pose);
+    if (m.vehicle) m.vehicle->sync();
+    if (m.character) m.character->sync(m.active, pose);
+    if (m.emitter && !m.active) m.emitter->clear();
+  }
+  if (!anyDead) return;
+  for (const auto& m : mirrors_) {
+    if (!m->dead) continue;
+    tracker_.forget(m->serial);
+    byObject_.erase(keyOf(m->id));
+  }
+  std::erase_if(mirrors_, [](const auto& m) { return m->dead; });
+}
+
+void PhysicsWorld::rescan(World& world) {
+  for (const SceneObject& o : world.objects()) {
+    const ObjectComponents* c = world.componentsOf(o.id());
+    if (c == nullptr) continue;
+    auto it = byObject_.find(keyOf(o.id()));
+    Mirror* m = it == byObject_.end() ? nullptr : it->second;
+    if (m == nullptr) {
+      if (!c->hasPhysics()) continue;
+      auto made = std::make_unique<Mirror>();
+      made->id = o.id();
+      made->serial = nextSerial_++;
+      m = made.get();
+      byObject_[keyOf(o.id())] = m;
+      mirrors_.push_back(std::move(made));
+    }
+    fit(world, *m, *c);
+  }
+}
+
+// Makes the parts an object's components call for, and drops those it no longer has.
+void PhysicsWorld::fit(World& world, Mirror& m, const ObjectComponents& c) {
+  Pose pose = world.worldPose(m.id);
+  auto lost = [&] { tracker_.forget(m.serial); };
+  if (!c.collider && m.body) {
+    m.vehicle.reset();
+    m.traffic.reset();
+    m.body.reset();
+    lost();
+  }
+  if (c.collider && !m.body)
+    m.body =
+        std::make_unique<ColliderBody>(*world_, ownerFor(world, m.id, m.serial), *c.collider,
+                                       bodyTypeOf(c), massOf(c), lossyScale(world, m.id), pose);
+  if (!c.vehicle) m.vehicle.reset();
+  if (c.vehicle && !m.vehicle && m.body) {
+    std::vector<VehicleController::Wheel> wheels;
+    Quat inv = inverse(pose.rotation);
+    for (int i = 0, n = world.childCount(m.id); i < n; ++i) {
+      ObjectId k = world.child(m.id, i);
+      const ObjectComponents* kc = world.componentsOf(k);
+      if (kc == nullptr || !kc->wheel) continue;
+      Vec3 local = inv * (world.worldPose(k).position - pose.position);
+      wheels.push_back({k, *kc->wheel, local});
+    }
+    m.vehicle =
+        std::make_unique<VehicleController>(*world_, *m.body, *c.vehicle, std::move(wheels));
+  }
+  if (!c.trafficCar) m.traffic.reset();
+  if (c.trafficCar && !m.traffic && m.body)
+    m.traffic = std::make_unique<TrafficCar>(*c.trafficCar, pose);
+  if ((c.vehicle || c.trafficCar) && !m.body && !m.warned) {
+    m.warned = true;
+    log_.write(fmt::format("physics: object '{}' has a {} but no collider; it stays put",
+                           world.name(m.id), c.vehicle ? "Vehicle" : "TrafficCar"));
+  }
+  if (!c.character && m.character) {
+    m.character.reset();
+    lost();
+  }
+  if (c.character && !m.character)
+    m.character = std::make_unique<CharacterController>(*world_, ownerFor(world, m.id, m.serial),
+                                                        *c.character, pose);
+  if (!c.emitter) m.emitter.reset();
+  if (c.emitter && !m.emitter) m.emitter = std::make_unique<ParticleSystem>(m.id, m.serial);
+  m.camera = c.followCamera.has_value();
+}
+
+DriveInput PhysicsWorld::driveInput(World& world) const {
+  DriveInput in = drive_;
+  if (const Input* keys = world.inputOrNull()) {
+    auto held = [&](Key a, Key b) { return keys->keyHeld(a) || keys->keyHeld(b) ? 1.0f : 0.0f; };
+    in.throttle += held(Key::Up, Key::W) - held(Key::Down, Key::S);
+    in.steer += held(Key::Right, Key::D) - held(Key::Left, Key::A);
+  }
+  in.throttle = std::clamp(in.throttle, -1.0f, 1.0f);
+  in.steer = std::clamp(in.steer, -1.0f, 1.0f);
+  return in;
+}
+
+void PhysicsWorld::fixedStep(World& world) {
+  DriveInput in = driveInput(world);
+  for (const auto& mp : mirrors_) {
+    Mirror& m = *mp;
+    if (!m.active) continue;
+    const ObjectComponents& c = *world.componentsOf(m.id);
+    if (m.vehicle && c.vehicle)
+      m.vehicle->drive(*c.vehicle, in, c.vehicle->enabled && controlsShown(c.vehicle->controls));
+    if (m.character && c.character) m.character->walk(*c.character, kStep);
+    if (m.traffic && c.trafficCar && m.body->inWorld() && m.body->type() == BodyType::Kinematic) {
+      world.setWorldPose(m.id, m.traffic->step(*world_, *m.body, *c.trafficCar, kStep));
+      m.body->rememberPose(world.worldPose(m.id));
+    }
+  }
+  world_->stepSimulation(kStep, 0, kStep);
+  ++steps_;
+  for (const auto& mp : mirrors_) {
+    Mirror& m = *mp;
+    if (!m.active) continue;
+    if (m.body && m.body->inWorld() && m.body->type() == BodyType::Dynamic) {
+      world.setWorldPose(m.id, m.body->objectPose());
+      m.body->rememberPose(world.worldPose(m.id));
+    }
+    if (m.vehicle) m.vehicle->placeWheels(world);
+    if (m.character) m.character->place(world);
+  }
+  for (const auto& mp : mirrors_) {
+    Mirror& m = *mp;
+    if (!m.active || !m.emitter) continue;
+    const ObjectComponents& c = *world.componentsOf(m.id);
+    if (c.emitter) m.emitter->step(world, *world_, *c.emitter, kStep);
+  }
+  tracker_.update(*dispatcher_, world);
+}
+
+void PhysicsWorld::setDriveInput(float throttle, float steer) {
+  drive_ = {std::clamp(throttle, -1.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f)};
+}
+
+void PhysicsWorld::setWalkInput(World& world, float x, float y) {
+  sync(world);
+  bool any = false;
+  for (const auto& m : mirrors_) {
+    const ObjectComponents* c = world.componentsOf(m->id);
+    if (c == nullptr || !c->character || !c->character->joystick.alive()) continue;
+    auto* stick = static_cast<JoystickData*>(
+        world.component(c->character->joystick.id(), ComponentKind::Joystick));
+    if (stick == nullptr) continue;
+    stick->horizontal = std::clamp(x, -1.0f, 1.0f);
+    stick->vertical = std::clamp(y, -1.0f, 1.0f);
+    any = true;
+  }
+  if (!any) log_.write("physics: walk: no character has a joystick to deflect");
+}
+
+size_t PhysicsWorld::liveParticles() const {
+  size_t n = 0;
+  for (const auto& m : mirrors_)
+    if (m->emitter) n += m->emitter->liveCount();
+  return n;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// The physics phase of the frame, on Bullet.
+//
+// Must: give effect to the physics components of the world's objects (colliders, bodies,
+// the truck, the firefighter, traffic, particle emitters, follow cameras), step them on
+// scaled time, and queue the volume, hit and particle events they produce.
+//
+// Assumes: one thread; objects and components change only between physics phases.
+//
+// Algorithm, per frame: mirror the objects (new ones in scene order when the world's layout
+// changed; every mirror follows its object's activity, flags and pose), then run as many
+// fixed steps of kStep as the scaled time accumulated allows: inputs to the truck, the
+// firefighter and the traffic, one Bullet step, poses back to the objects, particles, then
+// the trigger and hit events. Follow cameras move last, once per frame. No wall clock and
+// no address enters any decision, so the same inputs give the same run.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/PhysicsCommon.hpp"
+#include "engine/physics/TriggerTracker.hpp"
+#include "engine/physics/VehicleController.hpp"
+#include "engine/runtime/PhysicsHook.hpp"
+
+class Log;
+class World;
+class btGhostPairCallback;
+struct ObjectComponents;
+
+class PhysicsWorld final : public PhysicsHook {
+ public:
+  static constexpr float kStep = 1.0f / 60.0f;
+  // A frame longer than this many steps drops the rest rather than stall.
+  static constexpr int kMaxStepsPerFrame = 8;
+
+  // Which on-screen control steers, as the vehicle settings say. Keys and the scripted
+  // `drive` steer whichever it is.
+  enum class SteeringSource { Buttons, Wheel, Tilt };
+
+  explicit PhysicsWorld(Log& log);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void step(World& world, float scaledSeconds) override;
+
+  // Held throttle and steering for the trucks, each -1..1, until set again.
+  void setDriveInput(float throttle, float steer);
+  // Deflects the joysticks that walk the characters, each axis -1..1, until set again.
+  void setWalkInput(World& world, float x, float y);
+
+  SteeringSource steeringSource() const { return steering_; }
+  size_t liveParticles() const;
+  long stepsTaken() const { return steps_; }
+
+ private:
+  struct Mirror;
+
+  void sync(World& world);
+  void rescan(World& world);
+  void fit(World& world, Mirror& m, const ObjectComponents& c);
+  void fixedStep(World& world);
+  DriveInput driveInput(World& world) const;
+  PhysicsOwner ownerFor(World& world, ObjectId id, uint64_t serial) const;
+
+  Log& log_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btGhostPairCallback> ghostPairs_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+  TriggerTracker tracker_;
+
+  std::vector<std::unique_ptr<Mirror>> mirrors_;
+  std::unordered_map<uint64_t, Mirror*> byObject_;
+  uint64_t nextSerial_ = 1;
+  uint64_t seenLayout_ = UINT64_MAX;
+  double pending_ = 0.0;
+  long steps_ = 0;
+  DriveInput drive_;
+  SteeringSource steering_ = SteeringSource::Buttons;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+// One traffic car driving its lane.
+//
+// Must: follow the lane's waypoints at the car's speed, stop while the road ahead is taken
+// (another car, the truck, the firefighter) and go on when it clears, and collide as a solid.
+//
+// Assumes: the car is a kinematic ColliderBody (Bullet pushes what it drives into, nothing
+// pushes it); waypoints are the lane object's children, read when the car appears; the car
+// drives level, at its own height.
+//
+// Algorithm, per step: cast a ray from the front bumper along the heading for stopDistance;
+// if it meets a moving solid, stand. Otherwise move towards the current waypoint by at most
+// speed × step, facing it; on reaching it, aim at the next (after the last: the first again,
+// or stop, as `loop` says). The car starts towards the end of the stretch nearest to it.
+
+#include <vector>
+
+#include "engine/physics/ColliderBody.hpp"
+#include "engine/physics/PhysicsComponents.hpp"
+
+class TrafficCar {
+ public:
+  TrafficCar(const TrafficCarData& d, const Pose& pose);
+
+  // The car's pose after this step, also given to its body.
+  Pose step(btCollisionWorld& collision, ColliderBody& body, const TrafficCarData& d,
+            float seconds);
+  bool blocked() const { return blocked_; }
+
+ private:
+  std::vector<Vec3> waypoints_;
+  size_t next_ = 0;
+  bool blocked_ = false;
+  bool done_ = false;
+};

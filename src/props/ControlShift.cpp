@@ -1,0 +1,37 @@
+#include "props/ControlShift.hpp"
+
+void ControlShift::SteeringControl() {
+  choose(true, false, false);
+}
+
+void ControlShift::Tilt() {
+  choose(false, false, true);
+}
+
+void ControlShift::btns() {
+  choose(false, true, false);
+}
+
+// The control groups in the order s, b, t, then the settings' flags, steering wheel first.
+void ControlShift::choose(bool wheel, bool buttons, bool tilt) {
+  s.setActive(wheel);
+  b.setActive(buttons);
+  t.setActive(tilt);
+  if (!steerSettings.isSet()) {
+    log("props: ControlShift on '" + object().name() + "' has no vehicle settings to switch");
+    return;
+  }
+  steerSettings.setUseSteeringWheel(wheel);
+  steerSettings.setUseTilt(tilt);
+}
+
+void ControlShift::describe(TypeBuilder<ControlShift>& t) {
+  const FieldRule used = FieldRule::mustSet();
+  t.field("steerSettings", &ControlShift::steerSettings, used)
+      .field("s", &ControlShift::s, used)
+      .field("t", &ControlShift::t, used)
+      .field("b", &ControlShift::b, used);
+  t.op("SteeringControl", &ControlShift::SteeringControl)
+      .op("Tilt", &ControlShift::Tilt)
+      .op("btns", &ControlShift::btns);
+}

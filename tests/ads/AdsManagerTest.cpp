@@ -1,0 +1,264 @@
+#include <algorithm>
+
+#include "../level/LevelFixture.hpp"
+#include "ads/AdsManager.hpp"
+#include "ads/AdsScripts.hpp"
+#include "engine/ads/AdSimulators.hpp"
+#include "engine/app/JsonSettings.hpp"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+nlohmann::json testSettings() {
+  return {{"ads",
+           {{"testDevices",
+             {{"galaxyE7", "E7E7E7E7E7E7E7E7E7E7E7E7E7E7E7E7"},
+              {"J7", "J7J7J7J7J7J7J7J7J7J7J7J7J7J7J7J7"},
+              {"galaxyTabA", "ABABABABABABABABABABABABABABABAB"}}}}}};
+}
+
+AdSimulatorConfig quickLoads() {
+  AdSimulatorConfig c;
+  c.banner.frames = 2;
+  c.interstitial.frames = 2;
+  return c;
+}
+}  // namespace
+
+// The test levels with an ad manager on a persistent object of the start scene.
+class AdsTest : public LevelTest {
+ protected:
+  explicit AdsTest(AdSimulatorConfig config = quickLoads())
+      : sims_(std::move(config)), settings_(testSettings(), "settings.json", &log_) {
+    registerAdsScripts(registry_);
+    // The loader compiled nothing yet: reload the build list now that AdsManager is known.
+    BuildList list =
+        loadBuildList(std::filesystem::path(FT_TEST_DATA_DIR) / "scenes/level", registry_);
+    loader_ = std::make_unique<SceneLoader>(std::move(list.scenes), log_);
+    world_.setLoader(loader_.get());
+    world_.setAds(sims_.networks());
+    world_.setSettings(&settings_);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      world_.step();
+      sims_.tick();
+    }
+  }
+  void go(const std::string& scene) {
+    loader_->loadIndex(loader_->indexOf(scene));
+    frames(1);
+    ASSERT_EQ(loader_->currentName(), scene);
+  }
+  AdsManager& ads() { return *AdsManager::instance; }
+  // Calls recorded since the last take.
+  std::vector<std::string> take() {
+    std::vector<std::string> out(sims_.calls().begin() + static_cast<long>(seen_),
+                                 sims_.calls().end());
+    seen_ = sims_.calls().size();
+    return out;
+  }
+
+  AdSimulators sims_;
+  JsonSettings settings_;
+  size_t seen_ = 0;
+};
+
+TEST_F(AdsTest, OneManagerRotatesOverTheThreeNetworksAcrossLevels) {
+  go("Start");
+  ASSERT_NE(AdsManager::instance, nullptr);
+  frames(5);  // banner and interstitial loaded
+  take();
+  std::vector<std::vector<std::string>> pressed;
+  for (const char* level : {"Level01", "Level02", "Level03", "Level04"}) {
+    go(level);
+    take();
+    hud().Btn_Next();
+    pressed.push_back(take());
+    frames(1);
+    EXPECT_EQ(loader_->currentName(), "LevelsSelection");
+  }
+  EXPECT_THAT(pressed[0], ElementsAre("interstitial#2: show"));
+  EXPECT_THAT(pressed[1], ElementsAre("cached: showInterstitial Default"));
+  EXPECT_THAT(pressed[2], ElementsAre("video: placementContent 9900", "video: show 9900"));
+  // The shown interstitial is spent: the main network is asked for a new one.
+  ASSERT_GE(pressed[3].size(), 2u);
+  EXPECT_EQ(pressed[3][0], "interstitial#2: destroy");
+  EXPECT_THAT(pressed[3][1], HasSubstr("main: createInterstitial interstitial#3"));
+  EXPECT_EQ(ads().counter, 1);
+}
+
+TEST_F(AdsTest, ShowAdWithoutALoadedInterstitialRequestsOneAndStillMovesOn) {
+  go("Start");  // the interstitial is not loaded yet
+  take();
+  ads().ShowAd();
+  auto calls = take();
+  EXPECT_THAT(calls, Not(Contains("interstitial#2: show")));
+  EXPECT_THAT(calls, Contains(HasSubstr("main: createInterstitial interstitial#3")));
+  EXPECT_EQ(ads().counter, 1);
+  ads().ShowAd();
+  EXPECT_THAT(take(), ElementsAre("cached: showInterstitial Default"));
+}
+
+TEST_F(AdsTest, ShowAdWhenReadyLeavesTheRotationAlone) {
+  go("Start");
+  ads().ShowAdWhenReady();
+  ads().ShowAdWhenReady();
+  EXPECT_EQ(ads().counter, 0);
+}
+
+TEST_F(AdsTest, LiveAndTestIdentifiersAndTheVideoNetworkAlwaysInTestMode) {
+  go("Start");
+  auto live = take();
+  EXPECT_THAT(live, Contains("main: initialize sim-app-pub-1111111111111111~2222222222"));
+  EXPECT_THAT(live,
+              Contains(HasSubstr("createBanner banner#1 sim-app-pub-1111111111111111/3333333333 "
+                                 "adaptive-full-width top")));
+  EXPECT_THAT(live,
+              Contains(HasSubstr(
+                  "createInterstitial interstitial#2 sim-app-pub-1111111111111111/4444444444")));
+  EXPECT_THAT(live, Contains("video: initialize 9900 test=true"));
+
+  AdsManager& m = ads();
+  m.gameMode = AdsManager::Mode::Test;
+  m.OnLoad();
+  m.OnBegin();
+  MainAdTestIds ids = sims_.networks().main->testIds();
+  auto test = take();
+  EXPECT_THAT(test, Contains("main: initialize " + ids.androidAppId));
+  EXPECT_THAT(test, Contains(HasSubstr("createBanner banner#3 " + ids.androidBanner)));
+  EXPECT_THAT(test,
+              Contains(HasSubstr("createInterstitial interstitial#4 " + ids.androidInterstitial)));
+  EXPECT_THAT(test, Contains("video: initialize 9900 test=true"));
+  EXPECT_THAT(test, Contains("banner#1: destroy"))
+      << "a second RequestBanner destroys the first banner";
+  EXPECT_THAT(test, Contains("interstitial#2: destroy"));
+  // The network's form: prefix, 16-digit publisher, '~' or '/', 10 digits.
+  EXPECT_THAT(ids.androidAppId, ::testing::MatchesRegex("[a-z-]+-[0-9]{16}~[0-9]{10}"));
+  EXPECT_THAT(ids.androidBanner, ::testing::MatchesRegex("[a-z-]+-[0-9]{16}/[0-9]{10}"));
+}
+
+TEST_F(AdsTest, EveryRequestCarriesBothTestDevicesInBuilderOrder) {
+  const std::string steps =
+      "; addKeyword game; setGender male; setBirthday 1985-1-1; "
+      "tagForChildDirectedTreatment false; addExtra color_bg=9B30FF]";
+  struct Case {
+    int device;
+    const char* id;
+  } cases[] = {{0, "E7E7E7E7E7E7E7E7E7E7E7E7E7E7E7E7"},
+               {1, "J7J7J7J7J7J7J7J7J7J7J7J7J7J7J7J7"},
+               {2, "ABABABABABABABABABABABABABABABAB"},
+               {7, AdsManager::kOtherDeviceId}};
+  go("Start");
+  for (const Case& c : cases) {
+    ads().device = static_cast<AdsManager::TestingDevice>(c.device);
+    ads().OnLoad();
+    take();
+    ads().RequestBanner();
+    ads().RequestInterstitial();
+    auto calls = take();
+    int loads = 0;
+    for (const auto& call : calls) {
+      if (call.find(": load [") == std::string::npos) continue;
+      ++loads;
+      EXPECT_THAT(call, HasSubstr(std::string("load [addTestDevice SIMULATOR; addTestDevice ") +
+                                  c.id + steps));
+    }
+    EXPECT_EQ(loads, 2) << c.device;
+  }
+}
+
+TEST_F(AdsTest, HandlersWriteTheirLinesAndTheBannerFailureItsOwnWording) {
+  AdSimulatorConfig failing = quickLoads();
+  failing.banner.fail = true;
+  failing.banner.failMessage = "Network error";
+  AdSimulators sims(failing);
+  world_.setAds(sims.networks());
+  go("Start");
+  for (int i = 0; i < 5; ++i)
+    sims.tick();
+  EXPECT_THAT(log_.lines(),
+              Contains("HandleFailedToReceiveAd event received with message: Network error"));
+  EXPECT_THAT(log_.lines(), Contains("HandleInterstitialLoaded event received"));
+  ads().ShowInterstitial();
+  for (int i = 0; i < 70; ++i)
+    sims.tick();
+  EXPECT_THAT(log_.lines(), Contains("HandleInterstitialOpened event received"));
+  EXPECT_THAT(log_.lines(), Contains("HandleInterstitialClosed event received"));
+  // Destroy the manager before its ads: nothing delivered later may reach it.
+  world_.setAds(sims_.networks());
+}
+
+class AdsOtherContentTest : public AdsTest {
+ protected:
+  static AdSimulatorConfig other() {
+    AdSimulatorConfig c = quickLoads();
+    c.videoContent = "other";
+    return c;
+  }
+  AdsOtherContentTest() : AdsTest(other()) {}
+};
+
+TEST_F(AdsOtherContentTest, ContentOfAnotherKindShowsNothing) {
+  go("Start");
+  take();
+  ads().ShowAdWhenReady();
+  EXPECT_THAT(take(), ElementsAre("video: placementContent 9900"));
+}
+
+TEST_F(AdsTest, BannerAndInterstitialCallsBeforeTheyExistDoNothing) {
+  AdsManager m;
+  m.ShowBanner();
+  m.HideBanner();
+  m.DesroyBanner();
+  m.ShowInterstitial();
+  m.ShowVideoAd();
+  EXPECT_EQ(m.bannerView, nullptr);
+}
+
+TEST_F(AdsTest, RestartInLevelFiveLandsInTheLevelListWithTheLoadingScreenAndTimeScaleOne) {
+  go("Start");
+  go("Level05");
+  hud().Dia_Failed();
+  EXPECT_EQ(world_.clock().timeScale(), 0.0f);
+  hud().Btn_Restart();
+  EXPECT_TRUE(shown("HUD/Loading")) << "the steps after the load request still run";
+  EXPECT_EQ(world_.clock().timeScale(), 1.0f);
+  EXPECT_EQ(loader_->currentName(), "Level05");
+  frames(1);
+  EXPECT_EQ(loader_->currentName(), "LevelsSelection");
+  EXPECT_EQ(ads().counter, 1);
+}
+
+TEST_F(AdsTest, ExitsWithoutAManagerLogAndStillLeave) {
+  go("Level02");
+  ASSERT_EQ(AdsManager::instance, nullptr);
+  hud().BtnLevels();
+  frames(1);
+  EXPECT_EQ(loader_->currentName(), "LevelsSelection");
+  EXPECT_THAT(log_.lines(), Contains("level: no ad manager is loaded; leaving without an ad"));
+}
+
+TEST_F(AdsTest, DestroyedManagerIsNoLongerTheInstance) {
+  go("Start");
+  SceneObject holder = world_.findPath("AdsManager");
+  ASSERT_EQ(AdsManager::instance, holder.script<AdsManager>());
+  holder.destroy();
+  frames(3);
+  EXPECT_EQ(AdsManager::instance, nullptr);
+  // A banner event after the manager is gone reaches nobody.
+  EXPECT_THAT(log_.lines(), Not(Contains("HandleAdLoaded event received")));
+}
+
+TEST_F(AdsTest, MainMenuAndLevelButtonsLeaveWithoutTouchingTheTimeScale) {
+  go("Start");
+  go("Level02");
+  hud().Dia_Paused();
+  hud().Btn_MainMenu();
+  frames(1);
+  EXPECT_EQ(loader_->currentName(), "MenuScene");
+  EXPECT_EQ(world_.clock().timeScale(), 0.0f);
+}

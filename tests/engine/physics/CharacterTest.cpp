@@ -1,0 +1,91 @@
+#include "PhysicsFixture.hpp"
+
+using ::testing::Contains;
+
+// One second of walking on open ground from each stick deflection.
+TEST_F(PhysicsTest, JoystickWalksTheFirefighterAndTurnsHimWhereHeWalks) {
+  struct Case {
+    float h, v, verticalSpeed;
+    Vec3 moved;  // expected, to a tenth
+  };
+  const Case cases[] = {
+      {0.0f, 1.0f, 7.0f, {0.0f, 0.0f, 7.0f}},     // walk
+      {0.0f, 1.0f, 3.0f, {0.0f, 0.0f, 3.0f}},     // the slow gait
+      {0.0f, -0.5f, 10.0f, {0.0f, 0.0f, -5.0f}},  // run, half back
+      {1.0f, 0.0f, 7.0f, {5.0f, 0.0f, 0.0f}},     // sideways at the character's speed
+      {0.0f, 0.0f, 7.0f, {0.0f, 0.0f, 0.0f}},     // a resting thumb
+  };
+  for (const Case& c : cases) {
+    clearWorld();
+    ground();
+    SceneObject stick;
+    SceneObject f = firefighter({0.0f, 0.0f, 0.0f}, stick);
+    steps(30);  // settle onto the ground
+    Vec3 start = f.position();
+    Joystick(stick).setVerticalSpeed(c.verticalSpeed);
+    physics_.setWalkInput(world_, c.h, c.v);
+    steps(60);
+    Vec3 moved = f.position() - start;
+    EXPECT_NEAR(moved.x, c.moved.x, 0.1f) << c.h << " " << c.v;
+    EXPECT_NEAR(moved.y, 0.0f, 0.05f) << c.h << " " << c.v;
+    EXPECT_NEAR(moved.z, c.moved.z, 0.1f) << c.h << " " << c.v;
+    if (length(c.moved) > 0.0f) {
+      EXPECT_GT(dot(f.forward(), normalize(c.moved)), 0.99f) << "faces where he walks";
+    }
+  }
+}
+
+TEST_F(PhysicsTest, WalkingIsBlockedBySolidsNotByVolumes) {
+  ground();
+  SceneObject stick;
+  SceneObject f = firefighter({0.0f, 0.0f, 0.0f}, stick);
+  addProbe(f, "ff");
+  box("Drum", {0.0f, 1.0f, 4.0f}, {3.0f, 2.0f, 1.0f});
+  SceneObject fire = box("FireZone", {0.0f, 1.0f, 2.0f}, {3.0f, 2.0f, 1.0f}, true);
+  world_.setTag(fire, "fireCh");
+  Joystick(stick).setVerticalSpeed(7.0f);
+  physics_.setWalkInput(world_, 0.0f, 1.0f);
+  steps(120);
+  EXPECT_NEAR(f.position().z, 4.0f - 0.5f - 0.4f, 0.1f) << "stands against the drum";
+  std::vector<std::string> j = take();
+  EXPECT_EQ(count(j, "ff:enter FireZone"), 1);
+  EXPECT_EQ(count(j, "ff:hit Drum"), 1);
+}
+
+TEST_F(PhysicsTest, HiddenJoystickLeavesTheFirefighterStanding) {
+  ground();
+  SceneObject stick;
+  SceneObject f = firefighter({0.0f, 0.0f, 0.0f}, stick);
+  physics_.setWalkInput(world_, 0.0f, 1.0f);
+  steps(30);
+  stick.setActive(false);
+  Vec3 at = f.position();
+  steps(60);
+  EXPECT_NEAR(distance(f.position(), at), 0.0f, 0.01f);
+}
+
+TEST_F(PhysicsTest, SprayFollowsTheFirefightersFacing) {
+  ground();
+  SceneObject stick;
+  SceneObject f = firefighter({0.0f, 0.0f, 0.0f}, stick);
+  SceneObject nozzle = world_.createObject("fire", f);
+  nozzle.setLocalPosition({0.0f, 1.2f, 0.5f});
+  ParticleEmitterData d;
+  d.rate = 30.0f;
+  d.speed = 10.0f;
+  d.lifetime = 2.0f;
+  world_.components(nozzle)->emitter = d;
+  SceneObject east = box("East", {6.0f, 1.0f, 0.0f}, {1.0f, 4.0f, 4.0f});
+  addProbe(east, "east");
+  physics_.setWalkInput(world_, 1.0f, 0.0f);  // turn to +x
+  steps(10);
+  physics_.setWalkInput(world_, 0.0f, 0.0f);
+  take();
+  steps(60);
+  EXPECT_GT(count(take(), "east:particle fire"), 10);
+}
+
+TEST_F(PhysicsTest, WalkWithoutACharacterSaysSo) {
+  physics_.setWalkInput(world_, 1.0f, 0.0f);
+  EXPECT_THAT(log_.lines(), Contains("physics: walk: no character has a joystick to deflect"));
+}

@@ -1,0 +1,135 @@
+#include "PhysicsFixture.hpp"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+TEST_F(PhysicsTest, DynamicBodyFallsAndComesToRestOnTheGround) {
+  ground();
+  SceneObject crate = dynamicBox("Crate", {0.0f, 5.0f, 0.0f}, Vec3::one(), 10.0f);
+  addProbe(crate, "crate");
+  steps(180);
+  EXPECT_NEAR(crate.position().y, 0.5f, 0.05f);
+  EXPECT_EQ(count(take(), "crate:hit Ground"), 1) << "one landing, then resting contact";
+}
+
+// A kinematic body moves only with its object: not by gravity, not when pushed.
+TEST_F(PhysicsTest, KinematicBodyIsNeitherPushedNorPulled) {
+  struct Case {
+    bool kinematic;
+    bool pushed;
+  };
+  for (Case c : {Case{false, true}, Case{true, false}}) {
+    clearWorld();
+    ground();
+    SceneObject crate = dynamicBox("Crate", {0.0f, 0.5f, 8.0f}, Vec3::one(), 50.0f);
+    SceneObject t = truck();
+    steps(30);
+    RigidBody(crate).setKinematic(c.kinematic);
+    Vec3 before = crate.position();
+    drive(1.0f, 0.0f, 180);
+    EXPECT_EQ(distance(crate.position(), before) > 1.0f, c.pushed) << "kinematic " << c.kinematic;
+    if (c.kinematic) {
+      EXPECT_EQ(crate.position(), before);
+      EXPECT_LT(t.position().z, 8.0f - 0.5f - 2.0f) << "and it still blocks";
+    }
+  }
+}
+
+TEST_F(PhysicsTest, SwitchingKinematicStopsAndRestartsAFall) {
+  SceneObject crate = dynamicBox("Crate", {0.0f, 50.0f, 0.0f}, Vec3::one(), 1.0f);
+  steps(30);
+  float falling = crate.position().y;
+  EXPECT_LT(falling, 49.0f);
+  RigidBody(crate).setKinematic(true);
+  steps(1);
+  float held = crate.position().y;
+  steps(60);
+  EXPECT_EQ(crate.position().y, held);
+  crate.setPosition({0.0f, 40.0f, 0.0f});
+  steps(1);
+  EXPECT_EQ(crate.position().y, 40.0f) << "the game places a kinematic body";
+  RigidBody(crate).setKinematic(false);
+  steps(30);
+  EXPECT_LT(crate.position().y, 39.0f);
+}
+
+TEST_F(PhysicsTest, ColliderTurnedTriggerStopsBlockingAndReportsTheOverlap) {
+  ground();
+  SceneObject drum = box("Drum", {0.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f});
+  addProbe(drum, "drum");
+  SceneObject ball = dynamicBox("Ball", {0.0f, 4.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 1.0f);
+  steps(90);
+  EXPECT_NEAR(ball.position().y, 2.25f, 0.05f) << "resting on the drum";
+  EXPECT_THAT(take(), Contains("drum:hit Ball"));
+  Collider(drum).setTrigger(true);
+  steps(90);
+  EXPECT_NEAR(ball.position().y, 0.25f, 0.05f) << "fell through to the ground";
+  std::vector<std::string> j = take();
+  EXPECT_EQ(count(j, "drum:enter Ball"), 1);
+  EXPECT_EQ(count(j, "drum:exit Ball"), 0) << "still inside";
+  Collider(drum).setTrigger(false);
+  steps(1);
+  EXPECT_THAT(take(), Contains("drum:exit Ball")) << "solid again: no longer a volume";
+}
+
+TEST_F(PhysicsTest, DeactivatingAnObjectEndsItsOverlapsWithAnExitToTheOtherSide) {
+  SceneObject zone = box("Zone", Vec3::zero(), {4.0f, 4.0f, 4.0f}, true);
+  addProbe(zone, "zone");
+  SceneObject crate = world_.createObject("Crate");
+  world_.components(crate)->collider = ColliderData{};
+  world_.components(crate)->body = BodyData{BodyType::Kinematic, 1.0f};
+  addProbe(crate, "crate");
+  steps(2);
+  EXPECT_THAT(take(), Contains("zone:enter Crate"));
+  crate.setActive(false);
+  steps(2);
+  EXPECT_THAT(take(), ElementsAre("zone:exit Crate", "zone:frame", "zone:after", "zone:frame",
+                                  "zone:after"));
+  crate.setActive(true);
+  steps(1);
+  EXPECT_THAT(take(), Contains("zone:enter Crate")) << "back in: a new overlap";
+}
+
+TEST_F(PhysicsTest, DestroyingAnObjectEndsItsOverlapsSilently) {
+  SceneObject zone = box("Zone", Vec3::zero(), {4.0f, 4.0f, 4.0f}, true);
+  addProbe(zone, "zone");
+  SceneObject coin = world_.createObject("Coin");
+  world_.components(coin)->collider = ColliderData{};
+  world_.components(coin)->body = BodyData{BodyType::Kinematic, 1.0f};
+  steps(2);
+  EXPECT_THAT(take(), Contains("zone:enter Coin"));
+  coin.destroy();
+  steps(3);
+  for (const std::string& e : take())
+    EXPECT_EQ(e.find("exit"), std::string::npos) << e;
+  EXPECT_THAT(log_.lines(), Not(Contains(HasSubstr("stale handle"))));
+}
+
+TEST_F(PhysicsTest, StaticThingsDoNotReportEachOther) {
+  ground();
+  SceneObject zone = box("Zone", {0.0f, 0.0f, 0.0f}, {4.0f, 4.0f, 4.0f}, true);
+  addProbe(zone, "zone");
+  SceneObject wall = box("Wall", {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+  addProbe(wall, "wall");
+  steps(10);
+  for (const std::string& e : take())
+    EXPECT_EQ(e.find(' '), std::string::npos) << "only lifecycle events: " << e;
+}
+
+TEST_F(PhysicsTest, SensorRidingOnTheTruckIgnoresTheTruckButSeesTheRoad) {
+  ground();
+  SceneObject t = truck();
+  // Reaches out to the right, through the truck's own box.
+  SceneObject sensor = box("Sensor", {2.0f, 1.0f, 1.5f}, {6.0f, 1.0f, 2.0f}, true, t);
+  addProbe(sensor, "sensor");
+  SceneObject cone = box("Cone", {4.0f, 1.0f, 12.0f}, {1.0f, 2.0f, 1.0f});
+  world_.components(cone)->body = BodyData{BodyType::Kinematic, 1.0f};
+  drive(1.0f, 0.0f, 120);
+  std::vector<std::string> j = take();
+  EXPECT_EQ(count(j, "sensor:enter Truck"), 0);
+  EXPECT_EQ(count(j, "sensor:enter Cone"), 1);
+  EXPECT_GT(sensor.position().z, 12.0f) << "carried along";
+}

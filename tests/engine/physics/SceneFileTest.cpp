@@ -1,0 +1,134 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../TestScripts.hpp"
+#include "engine/runner/ScenarioRunner.hpp"
+#include "engine/scene/SceneFile.hpp"
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+const fs::path kPhysics = fs::path(FT_TEST_DATA_DIR) / "scenes/physics";
+
+// Compiles a scene given as text; the compiler reads files, so it goes through a temporary one.
+Blueprint compile(const std::string& scene, std::vector<std::string>& faults) {
+  Registry registry;
+  registerTestScripts(registry);
+  fs::path dir = fs::temp_directory_path() / ("ft-physics-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "s.json") << scene;
+  BlueprintResult r = compileSceneFile(dir, "s.json", registry);
+  fs::remove_all(dir);
+  faults = r.faults;
+  return r.blueprint.value_or(Blueprint{});
+}
+
+struct Bad {
+  const char* what;
+  const char* components;
+  const char* message;
+};
+
+// Each scene holds one object "A" with the given components, beside a joystick and a lane.
+const Bad kBad[] = {
+    {"two colliders", R"("BoxCollider": {}, "SphereCollider": {})",
+     "an object carries one collider; put SphereCollider on a child object"},
+    {"unknown body type", R"("BoxCollider": {}, "Body": {"type": "floaty"})",
+     "'type' is static, dynamic or kinematic, not 'floaty'"},
+    {"body without collider", R"("Body": {"type": "dynamic"})",
+     "a body needs a collider on the same object"},
+    {"zero mass", R"("BoxCollider": {}, "Body": {"type": "dynamic", "mass": 0})",
+     "'mass' must be above 0"},
+    {"flat box", R"("BoxCollider": {"size": [1, 0, 1]})", "every side of 'size' must be above 0"},
+    {"short capsule", R"("CapsuleCollider": {"radius": 1, "height": 1})",
+     "'height' must be at least twice 'radius'"},
+    {"vehicle without wheels", R"("BoxCollider": {}, "Vehicle": {})",
+     "a vehicle needs at least four child objects with a Wheel, has 0"},
+    {"vehicle without chassis", R"("Vehicle": {"mass": 900})", "a vehicle needs a collider"},
+    {"joystick that is not one", R"("Character": {"joystick": "Lane"})",
+     "'joystick': object 'Lane' has no Joystick component"},
+    {"character with a collider", R"("Character": {"joystick": "Stick"}, "BoxCollider": {})",
+     "a character is its own capsule"},
+    {"lane path missing", R"("BoxCollider": {}, "TrafficCar": {"lane": "Nowhere"})",
+     "'lane': no object at 'Nowhere'"},
+    {"lane with one waypoint", R"("BoxCollider": {}, "TrafficCar": {"lane": "Stick"})",
+     "lane 'Stick' needs at least two waypoints (its children)"},
+    {"camera without target", R"("FollowCamera": {})", "'target' must name the object to follow"},
+    {"wheel off a vehicle", R"("Wheel": {})",
+     "a wheel belongs directly under an object with a Vehicle"},
+};
+
+}  // namespace
+
+TEST(PhysicsScene, FaultyPhysicsComponentsAreRefusedWithAReason) {
+  for (const Bad& b : kBad) {
+    std::string scene = std::string(R"({"objects": [{"name": "A", "components": {)") +
+                        b.components +
+                        R"(}}, {"name": "Stick", "components": {"Joystick": {}}}, )"
+                        R"({"name": "Lane", "children": [{"name": "P"}, {"name": "Q"}]}]})";
+    std::vector<std::string> faults;
+    compile(scene, faults);
+    EXPECT_THAT(faults, Contains(HasSubstr(b.message)))
+        << b.what << ": " << ::testing::PrintToString(faults);
+  }
+}
+
+TEST(PhysicsScene, PhysicsComponentsCompileIntoTypedData) {
+  std::vector<std::string> faults;
+  Blueprint bp = compile(R"({"objects": [
+      {"name": "Stick", "components": {"Joystick": {}}},
+      {"name": "Man", "components": {"Character": {"joystick": "Stick", "speed": 3}}},
+      {"name": "Drum", "components": {"CapsuleCollider": {"radius": 0.5, "height": 3, "isTrigger": true},
+                                       "Body": {"type": "kinematic"}}},
+      {"name": "Hose", "components": {"ParticleEmitter": {"rate": 40, "spread": 12, "emitting": false}}}
+  ]})",
+                         faults);
+  ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  ASSERT_EQ(bp.objects.size(), 4u);
+  const ObjectComponents& man = bp.objects[1].components;
+  ASSERT_TRUE(man.character.has_value());
+  EXPECT_EQ(man.character->speed, 3.0f);
+  ASSERT_EQ(bp.objects[1].links.size(), 1u);
+  EXPECT_EQ(bp.objects[1].links[0].node, 0) << "the joystick resolves to its node";
+  const ObjectComponents& drum = bp.objects[2].components;
+  ASSERT_TRUE(drum.collider && drum.body);
+  EXPECT_EQ(drum.collider->shape, ColliderShape::Capsule);
+  EXPECT_TRUE(drum.collider->isTrigger);
+  EXPECT_EQ(drum.body->type, BodyType::Kinematic);
+  const ObjectComponents& hose = bp.objects[3].components;
+  ASSERT_TRUE(hose.emitter.has_value());
+  EXPECT_FALSE(hose.emitter->emitting);
+  EXPECT_EQ(hose.emitter->spread, 12.0f);
+  EXPECT_TRUE(hose.data.empty()) << "typed, not kept as raw data";
+}
+
+TEST(PhysicsScene, ScriptedDriveAndWalkMoveTheTruckAndTheFirefighter) {
+  Registry registry;
+  registerTestScripts(registry);
+  RunOptions o;
+  o.content = kPhysics;
+  o.frames = 240;
+  o.script = kPhysics / "drive.script";
+  o.dump = "-";
+  std::ostringstream out, err;
+  ASSERT_EQ(runScenario(o, registry, out, err), 0) << err.str();
+  auto d = nlohmann::json::parse(out.str());
+  std::vector<std::string> log = d["log"];
+  EXPECT_THAT(log, Contains("enter Goal")) << "the truck reached the goal";
+  EXPECT_THAT(log, Contains("enter fireCh")) << "the firefighter reached the fire zone";
+  EXPECT_THAT(log, Not(Contains(HasSubstr("not available"))));
+
+  std::ostringstream again;
+  ASSERT_EQ(runScenario(o, registry, again, err), 0);
+  EXPECT_EQ(again.str(), out.str()) << "the same run twice";
+}

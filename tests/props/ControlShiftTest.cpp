@@ -1,0 +1,30 @@
+#include "PropsFixture.hpp"
+
+TEST_F(PropsTest, SteeringModeButtonsSwitchTheControlGroupsAndTheSharedFlags) {
+  struct Case {
+    std::vector<const char*> clicks;
+    bool wheel;
+    bool tilt;
+    const char* onlyShown;
+  } cases[] = {
+      {{"WheelMode"}, true, false, "SteerUI/Wheel"},
+      {{"TiltMode"}, false, true, "SteerUI/TiltPad"},
+      {{"ButtonMode"}, false, false, "SteerUI/Buttons"},
+      {{"TiltMode", "ButtonMode"}, false, false, "SteerUI/Buttons"},
+      {{"WheelMode", "TiltMode"}, false, true, "SteerUI/TiltPad"},
+  };
+  VehicleSettings settings = world_.vehicleSettings();
+  for (const Case& c : cases) {
+    start("Controls");
+    // Flags opposite to the expected outcome, so every one must be written.
+    settings.setUseSteeringWheel(!c.wheel);
+    settings.setUseTilt(!c.tilt);
+    for (const char* button : c.clicks)
+      EXPECT_TRUE(world_.click(at(std::string("SteerUI/") + button))) << button;
+    std::string what = ::testing::PrintToString(c.clicks);
+    EXPECT_EQ(settings.useSteeringWheel(), c.wheel) << what;
+    EXPECT_EQ(settings.useTilt(), c.tilt) << what;
+    for (const char* group : {"SteerUI/Wheel", "SteerUI/TiltPad", "SteerUI/Buttons"})
+      EXPECT_EQ(shown(group), std::string(group) == c.onlyShown) << what << " " << group;
+  }
+}
