@@ -42,8 +42,7 @@ Pose TrafficCar::step(btCollisionWorld& collision, ColliderBody& body, const Tra
   std::vector<ObjectId> self{body.owner().object};
   SolidRayCallback ray(from, to, self, groups::kDynamic | groups::kKinematic | groups::kCharacter);
   collision.rayTest(from, to, ray);
-  blocked_ = ray.hasHit();
-  if (blocked_) return pose;
+  if (ray.hasHit()) return pose;
 
   Vec3 target = waypoints_[next_];
   target.y = pose.position.y;

@@ -26,11 +26,9 @@ class TrafficCar {
   // The car's pose after this step, also given to its body.
   Pose step(btCollisionWorld& collision, ColliderBody& body, const TrafficCarData& d,
             float seconds);
-  bool blocked() const { return blocked_; }
 
  private:
   std::vector<Vec3> waypoints_;
   size_t next_ = 0;
-  bool blocked_ = false;
   bool done_ = false;
 };

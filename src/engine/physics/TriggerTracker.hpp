@@ -33,7 +33,6 @@ class TriggerTracker {
  public:
   void update(btCollisionDispatcher& dispatcher, World& world);
   void forget(uint64_t serial);
-  size_t overlapCount() const { return overlaps_.size(); }
 
  private:
   struct Pair {

@@ -133,3 +133,15 @@ TEST_F(PhysicsTest, SensorRidingOnTheTruckIgnoresTheTruckButSeesTheRoad) {
   EXPECT_EQ(count(j, "sensor:enter Cone"), 1);
   EXPECT_GT(sensor.position().z, 12.0f) << "carried along";
 }
+
+TEST_F(PhysicsTest, CopiedObjectJoinsTheSimulationWithItsOwnBody) {
+  ground();
+  SceneObject crate = dynamicBox("Crate", {0.0f, 0.5f, 0.0f}, Vec3::one(), 10.0f);
+  steps(10);
+  SceneObject copy = crate.copy({5.0f, 10.0f, 0.0f}, Quat::identity());
+  addProbe(copy, "copy");
+  steps(120);
+  EXPECT_NEAR(copy.position().y, 0.5f, 0.05f) << "fell and landed";
+  EXPECT_NEAR(crate.position().x, 0.0f, 1e-3f) << "the original stays";
+  EXPECT_EQ(count(take(), "copy:hit Ground"), 1);
+}

@@ -31,6 +31,10 @@ class Level {
                 {-40.0f + 12.0f * static_cast<float>(i), 0.75f, -20.0f}, l,
                 6.0f + static_cast<float>(i), true);
     truck_ = cast::truck(world_);
+    SceneObject cam = world_.createObject("FollowCam");
+    FollowCameraData follow;
+    follow.target = truck_;
+    world_.components(cam)->followCamera = follow;
     SceneObject stick;
     SceneObject f = cast::firefighter(world_, {6.0f, 0.0f, 0.0f}, stick);
     SceneObject nozzle = world_.createObject("fire", f);

@@ -170,3 +170,37 @@ TEST_F(PhysicsTest, HeldArrowKeysDriveTheTruck) {
   steps(30);
   EXPECT_LT(t.position().z, stopped + 0.2f) << "braked to a stand or reversing slowly";
 }
+
+TEST_F(PhysicsTest, FollowCameraTrailsTheTruckAndLooksAtIt) {
+  ground();
+  SceneObject t = truck();
+  SceneObject cam = world_.createObject("FollowCam");
+  FollowCameraData d;
+  d.target = t;
+  d.distance = 8.0f;
+  d.height = 3.0f;
+  d.lookHeight = 1.0f;
+  d.smoothing = 0.0f;  // rigid, so the pose is exact
+  world_.components(cam)->followCamera = d;
+  drive(1.0f, 0.4f, 150);
+  Vec3 back = t.forward();
+  back.y = 0.0f;
+  Vec3 wanted = t.position() - normalize(back) * 8.0f + Vec3::up() * 3.0f;
+  EXPECT_LT(distance(cam.position(), wanted), 1e-3f);
+  Vec3 look = normalize(t.position() + Vec3::up() - cam.position());
+  EXPECT_GT(dot(cam.forward(), look), 0.9999f);
+
+  // Smoothed, it closes the gap over time and stands still with the clock.
+  world_.components(cam)->followCamera->smoothing = 2.0f;
+  const Vec3 away = wanted + Vec3{20.0f, 0.0f, 0.0f};
+  cam.setPosition(away);
+  world_.clock().setTimeScale(0.0f);
+  steps(10);
+  EXPECT_EQ(cam.position(), away);
+  world_.clock().setTimeScale(1.0f);
+  physics_.setDriveInput(0.0f, 0.0f);
+  steps(1);
+  float gap = distance(cam.position(), wanted);
+  EXPECT_LT(gap, 20.0f);
+  EXPECT_GT(gap, 15.0f) << "a share, not all of it";
+}
