@@ -91,7 +91,7 @@ class ParkingBay : public GameScript {
       gauge.setFillAmount(gauge.fillAmount() + 0.01f);
       s.sp.setActive(true);
     }
-    if (now >= s.nextt && gauge.fillAmount() < 1.0f) {
+    if (now > s.nextt && gauge.fillAmount() < 1.0f) {
       s.nextt = now + s.ratef;
       gauge.setFillAmount(gauge.fillAmount() - 0.01f);
       s.sp.setActive(false);
