@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 BlueprintResult compileSceneFile(const fs::path& contentDir, const std::string& file,
                                  const Registry& registry) {
   Faults faults;
-  auto roots = readSceneTree(contentDir, file, faults);
+  PointerArena pointers;
+  auto roots = readSceneTree(contentDir, file, faults, pointers);
   Blueprint bp = compileTree(roots, registry, faults);
   bp.name = file;
   BlueprintResult r;

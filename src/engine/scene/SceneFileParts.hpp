@@ -3,6 +3,7 @@
 // Shared by the two halves of the scene-file compiler: reading files and prefabs into a tree
 // of raw nodes, then compiling the nodes into a blueprint.
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -41,15 +42,24 @@ class FileName {
   std::shared_ptr<const std::string> name_;
 };
 
-// A JSON pointer built a key at a time. Siblings share their parent's text, so the thousands
-// of field and property pointers of a scene cost a short tail each, not a whole path.
+// The steps of the JSON pointers of one scene read, kept together so that the thousands of
+// pointers a scene needs (one per field and property) cost a short key each. Their text is
+// only put together when a fault is reported.
+struct PointerStep {
+  const PointerStep* parent;
+  std::string key;
+};
+using PointerArena = std::deque<PointerStep>;
+
 class JsonPointer {
  public:
   JsonPointer() = default;
-  JsonPointer(std::string full) : tail_(std::move(full)) {}
-  JsonPointer(const char* full) : tail_(full) {}
+  JsonPointer(std::string full) : prefix_(std::move(full)) {}
+  JsonPointer(const char* full) : prefix_(full) {}
+  // The document root of a file read into `arena`, which must outlive the pointer.
+  explicit JsonPointer(PointerArena& arena) : arena_(&arena) {}
 
-  std::string str() const { return parent_ ? *parent_ + tail_ : tail_; }
+  std::string str() const;
   operator std::string() const { return str(); }
   friend std::string operator+(const JsonPointer& p, const std::string& s) { return p.str() + s; }
   friend std::string operator+(const JsonPointer& p, const char* s) { return p.str() + s; }
@@ -58,10 +68,9 @@ class JsonPointer {
   JsonPointer child(size_t index) const { return child(std::string_view(std::to_string(index))); }
 
  private:
-  std::shared_ptr<const std::string> parent_;
-  std::string tail_;
-  // This pointer's whole text, made on its first child and shared by every later one.
-  mutable std::shared_ptr<const std::string> whole_;
+  PointerArena* arena_ = nullptr;
+  const PointerStep* step_ = nullptr;
+  std::string prefix_;
 };
 
 // Where a value was written: references in it resolve against `base` (a raw node id, or -1
@@ -112,9 +121,11 @@ struct RawNode {
   std::vector<std::unique_ptr<RawNode>> children;
 };
 
-// Reads a scene file into raw top-level nodes, expanding prefabs and their overrides.
+// Reads a scene file into raw top-level nodes, expanding prefabs and their overrides. The
+// nodes' pointers live in `pointers`.
 std::vector<std::unique_ptr<RawNode>> readSceneTree(const std::filesystem::path& contentDir,
-                                                    const std::string& file, Faults& faults);
+                                                    const std::string& file, Faults& faults,
+                                                    PointerArena& pointers);
 
 // Compiles raw nodes (already read) into a blueprint, checking every reference.
 Blueprint compileTree(const std::vector<std::unique_ptr<RawNode>>& roots, const Registry& registry,

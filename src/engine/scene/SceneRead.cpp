@@ -38,8 +38,11 @@ JsonPointer joinPointer(const JsonPointer& base, size_t index) {
 
 class Reader {
  public:
-  Reader(const fs::path& contentDir, Faults& faults)
-      : display_(contentDir), root_(fs::weakly_canonical(contentDir)), faults_(faults) {}
+  Reader(const fs::path& contentDir, Faults& faults, PointerArena& pointers)
+      : display_(contentDir),
+        root_(fs::weakly_canonical(contentDir)),
+        faults_(faults),
+        pointers_(pointers) {}
 
   std::vector<std::unique_ptr<RawNode>> readScene(const std::string& file) {
     std::vector<std::unique_ptr<RawNode>> roots;
@@ -52,12 +55,13 @@ class Reader {
     }
     for (const auto& [key, _] : doc->items()) {
       if (key != "objects")
-        faults_.add(shown, joinPointer("", key),
+        faults_.add(shown, JsonPointer(pointers_).child(key),
                     fmt::format("unknown key '{}'; a scene file has only \"objects\"", key));
     }
     Json& objects = (*doc)["objects"];
+    JsonPointer list = JsonPointer(pointers_).child("objects");
     for (size_t i = 0; i < objects.size(); ++i) {
-      if (auto n = readObject(objects[i], shown, joinPointer("/objects", i), -1, false))
+      if (auto n = readObject(objects[i], shown, list.child(i), -1, false))
         roots.push_back(std::move(n));
     }
     return roots;
@@ -167,7 +171,8 @@ class Reader {
     std::optional<Json> doc = parse(relFile, file, at);
     if (!doc) return nullptr;
     stack_.push_back(key);
-    std::unique_ptr<RawNode> node = readObject(*doc, FileName(shownName(relFile)), "", -1, true);
+    std::unique_ptr<RawNode> node =
+        readObject(*doc, FileName(shownName(relFile)), JsonPointer(pointers_), -1, true);
     stack_.pop_back();
     if (!node) return nullptr;
     if (j.contains("overrides"))
@@ -368,34 +373,56 @@ class Reader {
   fs::path display_;
   fs::path root_;
   Faults& faults_;
+  PointerArena& pointers_;
   int nextId_ = 0;
   std::vector<std::string> stack_;
 };
 
 }  // namespace
 
-JsonPointer JsonPointer::child(std::string_view key) const {
-  if (!whole_)
-    whole_ = tail_.empty() && parent_ ? parent_ : std::make_shared<const std::string>(str());
-  JsonPointer c;
-  c.parent_ = whole_;
-  c.tail_.reserve(key.size() + 1);
-  c.tail_ += '/';
+namespace {
+std::string escapeKey(std::string_view key) {
+  std::string out;
+  out.reserve(key.size());
   for (char ch : key) {
     if (ch == '~') {
-      c.tail_ += "~0";
+      out += "~0";
     } else if (ch == '/') {
-      c.tail_ += "~1";
+      out += "~1";
     } else {
-      c.tail_ += ch;
+      out += ch;
     }
   }
+  return out;
+}
+}  // namespace
+
+JsonPointer JsonPointer::child(std::string_view key) const {
+  JsonPointer c;
+  if (arena_ == nullptr) {
+    c.prefix_ = prefix_ + "/" + escapeKey(key);
+    return c;
+  }
+  c.arena_ = arena_;
+  c.prefix_ = prefix_;
+  c.step_ = &arena_->emplace_back(PointerStep{step_, escapeKey(key)});
   return c;
 }
 
+std::string JsonPointer::str() const {
+  std::vector<const std::string*> keys;
+  for (const PointerStep* s = step_; s != nullptr; s = s->parent)
+    keys.push_back(&s->key);
+  std::string out = prefix_;
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+    out += "/" + **it;
+  return out;
+}
+
 std::vector<std::unique_ptr<RawNode>> readSceneTree(const fs::path& contentDir,
-                                                    const std::string& file, Faults& faults) {
-  Reader reader(contentDir, faults);
+                                                    const std::string& file, Faults& faults,
+                                                    PointerArena& pointers) {
+  Reader reader(contentDir, faults, pointers);
   return reader.readScene(file);
 }
 
