@@ -59,8 +59,7 @@ class CollisionsFamily : public GameScript {
     if (UIScript* h = hud.get()) {
       h->Dia_Failed();
     } else if (!hud.isSet()) {
-      log("missions: " + std::string(type() ? type()->name : "Collisions") + " on '" +
-          object().name() + "' has no UIScript to report to");
+      log("missions: the crash of '" + object().name() + "' has no UIScript to report to");
     }
   }
 };

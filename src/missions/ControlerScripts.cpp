@@ -30,7 +30,7 @@ void ControlerScripts::Run() {
   anim.setBool("idle", false);
 }
 
-// Standing still keeps the running pace on the stick: the animation alone shows the halt.
+// Keeps the stick at the running pace; only the animation idles.
 void ControlerScripts::idle() {
   JoystickDemo.setVerticalSpeed(10.0f);
   anim.setBool("idle", true);

@@ -22,7 +22,7 @@ class ControlerScripts : public GameScript {
 
   // The first press of a pair switches the spray on, the second off.
   void Extensher();
-  // Bound by scenes to the button's release; switching off is Extensher's second press.
+  // Does nothing: the spray goes off on Extensher's second press.
   void ExtensherOff();
   void Walk();
   void Run();

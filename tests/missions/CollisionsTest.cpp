@@ -135,3 +135,15 @@ TEST_F(CollisionsTest, TheCountStartsAtZeroEachLevel) {
   start("Roads");
   EXPECT_EQ(script<Collisionschkpoints>("C3").counter, 0);
 }
+
+TEST_F(CollisionsTest, ACrashWithNoHudToReportToIsOneLogLine) {
+  start("Roads");
+  script<Collisions>("C0").script = {};
+  log_.clear();
+  hit("C0", "Wall");
+  steps(300);
+  EXPECT_TRUE(shown("C0/Crashed"));
+  EXPECT_FALSE(shown("HUD/FailedDialog"));
+  EXPECT_THAT(log_.lines(),
+              ::testing::ElementsAre("missions: the crash of 'C0' has no UIScript to report to"));
+}

@@ -188,3 +188,14 @@ TEST_F(OnFootTest, DrumEventsMakeItPassableAndShowIt) {
   ASSERT_TRUE(world_.call(at("Firefighter"), "Shcollision.f", 0));
   EXPECT_TRUE(shown("Drum"));
 }
+
+TEST_F(OnFootTest, AFireWithNoHudToReportToIsOneLogLine) {
+  onFoot();
+  fire().script = {};
+  setFill("HUD/FireGauge", 0.005f);
+  spray(1);
+  steps(200);
+  EXPECT_FALSE(shown("HUD/SuccessDialog"));
+  EXPECT_THAT(log_.lines(),
+              ElementsAre("good", "missions: newcollision on 'Fire' has no UIScript to report to"));
+}

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/AppServices.hpp"
+#include "engine/app/AppHost.hpp"
 #include "platform/Log.hpp"
 
 // App services without a window: quitting ends the loop; links are logged, not opened.
-class HeadlessApp final : public AppServices {
+class HeadlessApp final : public AppHost {
  public:
   explicit HeadlessApp(Log& log) : log_(log) {}
 
@@ -16,7 +16,7 @@ class HeadlessApp final : public AppServices {
   float listenerVolume() const override { return volume_; }
   void setListenerVolume(float volume) override { volume_ = volume; }
 
-  bool quitRequested() const { return quit_; }
+  bool quitRequested() const override { return quit_; }
   bool screenAwake() const { return screenAwake_; }
 
  private:

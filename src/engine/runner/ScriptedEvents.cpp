@@ -1,0 +1,62 @@
+#include "engine/runner/ScriptedEvents.hpp"
+
+#include <fmt/format.h>
+
+#include "engine/physics/PhysicsWorld.hpp"
+
+void ScriptedEvents::applyDue(World& world) {
+  // The clock advances after input, so this is the frame about to run.
+  long frame = world.clock().frameCount() + 1;
+  while (next_ < events_.size() && events_[next_].frame <= frame)
+    apply(world, events_[next_++]);
+}
+
+SceneObject ScriptedEvents::find(World& world, const ScenarioEvent& e, const std::string& path) {
+  SceneObject o = world.findPath(path);
+  if (!o.isSet()) log_.write(fmt::format("runner: line {}: no object at '{}'", e.line, path));
+  return o;
+}
+
+void ScriptedEvents::apply(World& world, const ScenarioEvent& e) {
+  using K = ScenarioEvent::Kind;
+  switch (e.kind) {
+    case K::Click: {
+      SceneObject b = find(world, e, e.args[0]);
+      if (b.isSet() && !world.click(b))
+        log_.write(fmt::format("runner: line {}: '{}' is not an active, interactable button",
+                               e.line, e.args[0]));
+      break;
+    }
+    case K::Call: {
+      SceneObject o = find(world, e, e.args[0]);
+      if (o.isSet()) world.call(o, e.args[1], e.intArg);
+      break;
+    }
+    case K::Key:
+      input_.pressKey(*keyFromName(e.args[0]));
+      break;
+    case K::Axis:
+      input_.setAxis(e.args[0], e.a);
+      break;
+    case K::Enter:
+    case K::Exit:
+    case K::Hit:
+    case K::Particle: {
+      SceneObject target = find(world, e, e.args[0]);
+      SceneObject other = find(world, e, e.args[1]);
+      if (!target.isSet() || !other.isSet()) break;
+      static constexpr PhysicsEvent::Kind kinds[] = {
+          PhysicsEvent::Kind::Enter, PhysicsEvent::Kind::Exit, PhysicsEvent::Kind::Hit,
+          PhysicsEvent::Kind::Particle};
+      world.queuePhysicsEvent(
+          {kinds[static_cast<int>(e.kind) - static_cast<int>(K::Enter)], target, other});
+      break;
+    }
+    case K::Drive:
+      physics_.setDriveInput(e.a, e.b);
+      break;
+    case K::Walk:
+      physics_.setWalkInput(world, e.a, e.b);
+      break;
+  }
+}

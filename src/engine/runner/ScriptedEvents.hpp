@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/input/FrameInput.hpp"
+#include "engine/runner/ScenarioScript.hpp"
+#include "engine/runtime/World.hpp"
+
+class PhysicsWorld;
+
+// Applies a scenario script's events of each frame in the input phase.
+class ScriptedEvents final : public InputSource {
+ public:
+  ScriptedEvents(const ScenarioScript& script, FrameInput& input, Log& log, PhysicsWorld& physics)
+      : events_(script.events), input_(input), log_(log), physics_(physics) {}
+
+  void sample(World& world) override {
+    input_.beginFrame();
+    applyDue(world);
+  }
+  // The events of the frame about to run, on top of input already gathered for it.
+  void applyDue(World& world);
+
+ private:
+  SceneObject find(World& world, const ScenarioEvent& e, const std::string& path);
+  void apply(World& world, const ScenarioEvent& e);
+
+  const std::vector<ScenarioEvent>& events_;
+  FrameInput& input_;
+  Log& log_;
+  PhysicsWorld& physics_;
+  size_t next_ = 0;
+};
