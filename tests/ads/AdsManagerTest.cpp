@@ -3,68 +3,17 @@
 #include "../level/LevelFixture.hpp"
 #include "ads/AdsManager.hpp"
 #include "ads/AdsScripts.hpp"
-#include "engine/ads/AdSimulators.hpp"
-#include "engine/app/JsonSettings.hpp"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace {
-nlohmann::json testSettings() {
-  return {{"ads",
-           {{"testDevices",
-             {{"galaxyE7", "E7E7E7E7E7E7E7E7E7E7E7E7E7E7E7E7"},
-              {"J7", "J7J7J7J7J7J7J7J7J7J7J7J7J7J7J7J7"},
-              {"galaxyTabA", "ABABABABABABABABABABABABABABABAB"}}}}}};
-}
-
-AdSimulatorConfig quickLoads() {
-  AdSimulatorConfig c;
-  c.banner.frames = 2;
-  c.interstitial.frames = 2;
-  return c;
-}
-}  // namespace
-
 // The test levels with an ad manager on a persistent object of the start scene.
 class AdsTest : public LevelTest {
  protected:
-  explicit AdsTest(AdSimulatorConfig config = quickLoads())
-      : sims_(std::move(config)), settings_(testSettings(), "settings.json", &log_) {
-    registerAdsScripts(registry_);
-    // The loader compiled nothing yet: reload the build list now that AdsManager is known.
-    BuildList list =
-        loadBuildList(std::filesystem::path(FT_TEST_DATA_DIR) / "scenes/level", registry_);
-    loader_ = std::make_unique<SceneLoader>(std::move(list.scenes), log_);
-    world_.setLoader(loader_.get());
-    world_.setAds(sims_.networks());
-    world_.setSettings(&settings_);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      world_.step();
-      sims_.tick();
-    }
-  }
-  void go(const std::string& scene) {
-    loader_->loadIndex(loader_->indexOf(scene));
-    frames(1);
-    ASSERT_EQ(loader_->currentName(), scene);
-  }
+  AdsTest() { registerAdsScripts(registry_); }
   AdsManager& ads() { return *AdsManager::instance; }
-  // Calls recorded since the last take.
-  std::vector<std::string> take() {
-    std::vector<std::string> out(sims_.calls().begin() + static_cast<long>(seen_),
-                                 sims_.calls().end());
-    seen_ = sims_.calls().size();
-    return out;
-  }
-
-  AdSimulators sims_;
-  JsonSettings settings_;
-  size_t seen_ = 0;
 };
 
 TEST_F(AdsTest, OneManagerRotatesOverTheThreeNetworksAcrossLevels) {
@@ -172,7 +121,7 @@ TEST_F(AdsTest, EveryRequestCarriesBothTestDevicesInBuilderOrder) {
 }
 
 TEST_F(AdsTest, HandlersWriteTheirLinesAndTheBannerFailureItsOwnWording) {
-  AdSimulatorConfig failing = quickLoads();
+  AdSimulatorConfig failing = ContentFixture::quickLoads();
   failing.banner.fail = true;
   failing.banner.failMessage = "Network error";
   AdSimulators sims(failing);
@@ -192,14 +141,17 @@ TEST_F(AdsTest, HandlersWriteTheirLinesAndTheBannerFailureItsOwnWording) {
   world_.setAds(sims_.networks());
 }
 
-class AdsOtherContentTest : public AdsTest {
+class AdsOtherContentTest : public ContentFixture {
  protected:
   static AdSimulatorConfig other() {
     AdSimulatorConfig c = quickLoads();
     c.videoContent = "other";
     return c;
   }
-  AdsOtherContentTest() : AdsTest(other()) {}
+  AdsOtherContentTest()
+      : ContentFixture("scenes/level", {registerLevelScripts, registerAdsScripts}, 1.0f / 60.0f,
+                       other()) {}
+  AdsManager& ads() { return *AdsManager::instance; }
 };
 
 TEST_F(AdsOtherContentTest, ContentOfAnotherKindShowsNothing) {

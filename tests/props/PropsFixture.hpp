@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../support/ContentFixture.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -10,14 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/HeadlessApp.hpp"
-#include "engine/input/FrameInput.hpp"
-#include "engine/prefs/SqlitePrefsStore.hpp"
-#include "engine/registry/Registry.hpp"
-#include "engine/runtime/LogBuffer.hpp"
-#include "engine/runtime/SceneLoader.hpp"
-#include "engine/runtime/World.hpp"
-#include "engine/scene/SceneFile.hpp"
 #include "level/LevelScripts.hpp"
 #include "props/PropsScripts.hpp"
 
@@ -25,41 +19,10 @@ inline const std::filesystem::path kPropsContent =
     std::filesystem::path(FT_TEST_DATA_DIR) / "scenes/props";
 
 // The test scenes under tests/scenes/props, played frame by frame with a real loader.
-class PropsTest : public ::testing::Test {
+class PropsTest : public ContentFixture {
  protected:
   explicit PropsTest(float frameSeconds = 1.0f / 60.0f)
-      : prefs_(SqlitePrefsStore::openInMemory(log_)),
-        app_(log_),
-        world_(WorldServices{prefs_.get(), &log_, &input_, &app_, {}}, frameSeconds) {
-    registerLevelScripts(registry_);
-    registerPropsScripts(registry_);
-    BuildList list = loadBuildList(kPropsContent, registry_);
-    EXPECT_TRUE(list.faults.empty()) << ::testing::PrintToString(list.faults);
-    loader_ = std::make_unique<SceneLoader>(std::move(list.scenes), log_);
-    world_.setLoader(loader_.get());
-  }
-
-  // Loads the scene and runs its first frame (OnLoad, OnBegin, one OnFrame).
-  void start(const std::string& scene) {
-    loader_->loadIndex(loader_->indexOf(scene));
-    world_.step();
-    ASSERT_EQ(loader_->currentName(), scene);
-  }
-  void steps(int n) {
-    for (int i = 0; i < n; ++i)
-      world_.step();
-  }
-  SceneObject at(const std::string& path) {
-    SceneObject o = world_.findPath(path);
-    EXPECT_TRUE(o.isSet()) << path;
-    return o;
-  }
-  bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
-  template <class T>
-  T& script(const std::string& path) {
-    T* s = at(path).script<T>();
-    EXPECT_NE(s, nullptr) << path;
-    return *s;
+      : ContentFixture("scenes/props", {registerLevelScripts, registerPropsScripts}, frameSeconds) {
   }
   // Top-level objects of that name, in scene order (the original first, then its copies).
   std::vector<SceneObject> named(const std::string& name) {
@@ -68,14 +31,6 @@ class PropsTest : public ::testing::Test {
       if (o.name() == name && !o.parent().isSet()) out.push_back(o);
     return out;
   }
-
-  LogBuffer log_;
-  std::unique_ptr<SqlitePrefsStore> prefs_;
-  FrameInput input_;
-  HeadlessApp app_;
-  World world_;
-  Registry registry_;
-  std::unique_ptr<SceneLoader> loader_;
 };
 
 // Two rotations as far apart as a turn of `degrees`.
