@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/Registration.hpp"
+#include "engine/app/WindowedGame.hpp"
 #include "engine/prefs/DataDir.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
@@ -40,9 +41,11 @@ int main(int argc, char** argv) {
   std::string dump;
   std::vector<std::string> prefs;
   std::optional<std::string> validateDir;
+  std::string screenshot;
 
   cli.add_flag("--headless", headless,
-               "Run without a window, at a fixed frame rate, as fast as the CPU allows");
+               "Run without a window, at a fixed frame rate, as fast as the CPU allows "
+               "(default: play in a window)");
   cli.add_option("--content", content, "The content folder (scene files, prefabs, scenes.json)")
       ->capture_default_str();
   cli.add_option("--scene", scene,
@@ -51,21 +54,29 @@ int main(int argc, char** argv) {
       "--data-dir", dataDir, "Folder of the saved preferences (default: $XDG_DATA_HOME/firetruck)");
   cli.add_flag("--memory-prefs", memoryPrefs, "Keep saved preferences in memory only")
       ->excludes(dataOpt);
-  cli.add_option("--frames", run.frames, "Frames to play headless")
-      ->capture_default_str()
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--fps", run.fps, "Frames per simulated second")
+  auto* framesOpt =
+      cli.add_option("--frames", run.frames,
+                     "Frames to play (headless: default 600, a level with --autopilot or --campaign: "
+                     "40000; in a window: until the game quits)")
+          ->check(CLI::PositiveNumber);
+  cli.add_option("--screenshot", screenshot,
+                 "In a window: write the last of the --frames as a PNG to FILE")
+      ->needs(framesOpt);
+  cli.add_option("--fps", run.fps, "Frames per simulated second (in a window: the frame cap)")
       ->capture_default_str()
       ->check(CLI::Range(1, 1000));
   cli.add_option("--script", script,
                  "Scenario script: one '<frame> <event> <args>' a line (docs/scenario-runner.md)");
   cli.add_option("--prefs", prefs, "Set saved preferences before the start, KEY=VALUE (integers)");
-  cli.add_option("--dump", dump, "Write the final state as JSON to FILE, or - for standard output");
+  cli.add_option("--dump", dump,
+                 "Headless: write the final state as JSON to FILE, or - for standard output");
   cli.add_flag("--log", run.echoLog,
                "Echo the game's log lines to standard error as they are written");
-  cli.add_flag("--autopilot", autopilot, "Play the level by itself along its authored route");
+  cli.add_flag("--autopilot", autopilot,
+               "Headless: play the level by itself along its authored route, to its result");
   cli.add_flag("--campaign", campaign,
-               "Play levels 1 to 12 in order on one prefs store and print a table");
+               "Headless: play levels 1 to 12 in order with the autopilot on one prefs store, "
+               "print a table; exit 1 unless every level is won");
   cli.add_option("--validate", validateDir,
                  "Check all content (default: the --content folder) and exit 1 listing the faults")
       ->expected(0, 1);
@@ -76,14 +87,19 @@ int main(int argc, char** argv) {
 
   if (cli.count("--validate") > 0)
     return validate(validateDir && !validateDir->empty() ? *validateDir : content, registry);
-  if (autopilot || campaign) {
-    std::cerr
-        << "firetruck: " << (autopilot ? "--autopilot" : "--campaign")
-        << " needs the levels' routes and vehicle physics, which this build does not have yet\n";
+  if ((autopilot || campaign) && !headless) {
+    std::cerr << "firetruck: " << (autopilot ? "--autopilot" : "--campaign")
+              << " needs --headless\n";
     return 2;
   }
-  if (!headless) {
-    std::cerr << "firetruck: this build has no window yet; run it with --headless\n";
+  run.autopilot = autopilot;
+  if ((autopilot || campaign) && framesOpt->count() == 0) run.frames = kAutopilotFrames;
+  if (!headless && !dump.empty()) {
+    std::cerr << "firetruck: --dump needs --headless\n";
+    return 2;
+  }
+  if (headless && !screenshot.empty()) {
+    std::cerr << "firetruck: --screenshot needs the window; leave out --headless\n";
     return 2;
   }
 
@@ -107,5 +123,11 @@ int main(int argc, char** argv) {
     }
     run.prefs.emplace_back(kv.substr(0, eq), value);
   }
-  return runScenario(run, registry, std::cout, std::cerr);
+  if (campaign) return runCampaign(run, registry, std::cout, std::cerr);
+  if (headless) return runScenario(run, registry, std::cout, std::cerr);
+  WindowOptions window;
+  window.run = run;
+  window.frameLimit = framesOpt->count() > 0;
+  if (!screenshot.empty()) window.screenshot = screenshot;
+  return runWindowed(window, registry, std::cout, std::cerr);
 }

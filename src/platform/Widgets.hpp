@@ -17,6 +17,8 @@ struct ImageData {
 
 struct ButtonData {
   bool interactable = true;
+  // Shown when the button carries no Text of its own.
+  std::string label;
 };
 
 struct SliderData {

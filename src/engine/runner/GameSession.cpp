@@ -73,13 +73,13 @@ std::unique_ptr<GameSession> GameSession::open(const RunOptions& o, const Regist
   s->prefs_->commit();
   s->app_ = makeApp(*s->log_);
   GameSession* self = s.get();
-  s->world_ = std::make_unique<World>(WorldServices{self->prefs_.get(), self->log_.get(),
-                                                    &self->input_, self->app_.get(),
-                                                    [self] {
-                                                      self->prefs_->commit();
-                                                      self->ads_->tick();
-                                                    }},
-                                      1.0f / static_cast<float>(o.fps));
+  s->world_ = std::make_unique<World>(
+      WorldServices{self->prefs_.get(), self->log_.get(), &self->input_, self->app_.get(),
+                    [self] {
+                      self->prefs_->commit();
+                      self->ads_->tick();
+                    }},
+      1.0f / static_cast<float>(o.fps));
   s->world_->setAds(s->ads_->networks());
   s->world_->setSettings(s->settings_.get());
   s->loader_ = std::make_unique<SceneLoader>(std::move(list.scenes), *s->log_);

@@ -2,22 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runner/Autopilot.hpp"
+
 namespace {
 
-// Whether a result dialog named by a field is showing; null when no script has the field.
+// Whether a result dialog is showing; null when no script has the field naming it.
 nlohmann::json dialogShown(World& world, std::string_view field) {
-  nlohmann::json shown = nullptr;
-  for (SceneObject o : world.objects()) {
-    for (int i = 0; i < o.scriptCount(); ++i) {
-      GameScript* s = o.scriptAt(i);
-      const FieldInfo* f = s->type() ? s->type()->field(field) : nullptr;
-      if (f == nullptr || f->kind != FieldKind::Object) continue;
-      SceneObject dialog = std::get<SceneObject>(f->get(*s));
-      bool on = dialog.alive() && dialog.activeInHierarchy();
-      shown = shown.is_null() ? on : (shown.get<bool>() || on);
-    }
-  }
-  return shown;
+  std::optional<bool> shown = resultDialogShown(world, field);
+  return shown ? nlohmann::json(*shown) : nlohmann::json(nullptr);
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ void World::step() {
 
   // Saved preferences written this frame reach the disk before the next one starts.
   if (services_.endOfFrame) services_.endOfFrame();
+
+  // 10. Rendering, windowed only, follows once this returns (WindowedGame::frame); it reads
+  // the world and changes nothing.
 }
 
 void World::runDestroys() {

@@ -2,6 +2,7 @@
 // by the registry, and every reference resolved to a node before anything is built.
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cmath>
@@ -417,6 +418,7 @@ class Compiler {
         return;
       }
       checked(d->second);
+      if (kind == "Rect") checkAnchor(c.properties, bad);
       if (!compilePhysics(i, kind, c)) oc.data.push_back({kind, c.properties});
       return;
     }
@@ -434,8 +436,11 @@ class Compiler {
         break;
       case ComponentKind::Button:
         checked({{"interactable", Prop::Bool}, {"label", Prop::String}, {"onClick", Prop::Any}});
-        oc.button = ButtonData{!p.contains("interactable") || !p["interactable"].is_boolean() ||
-                               p["interactable"].get<bool>()};
+        oc.button =
+            ButtonData{!p.contains("interactable") || !p["interactable"].is_boolean() ||
+                           p["interactable"].get<bool>(),
+                       p.contains("label") && p["label"].is_string() ? p["label"].get<std::string>()
+                                                                     : std::string()};
         if (p.contains("onClick")) compileClicks(i, p["onClick"], c.originOf("onClick"), where());
         break;
       case ComponentKind::Slider:
@@ -486,6 +491,20 @@ class Compiler {
       case ComponentKind::Vehicle:
         break;
     }
+  }
+
+  // The edges and corners a widget's `Rect` can hold to.
+  template <class Bad>
+  static void checkAnchor(const Json& p, const Bad& bad) {
+    static constexpr std::string_view kAnchors[] = {
+        "stretch", "center",   "top",       "bottom",      "left",
+        "right",   "top-left", "top-right", "bottom-left", "bottom-right"};
+    if (!p.contains("anchor") || !p["anchor"].is_string()) return;
+    std::string anchor = p["anchor"].get<std::string>();
+    for (std::string_view a : kAnchors)
+      if (a == anchor) return;
+    bad("anchor",
+        fmt::format("'anchor' takes one of {}, not '{}'", fmt::join(kAnchors, ", "), anchor));
   }
 
   // Physics kinds become typed data (properties already type-checked); false for the kinds

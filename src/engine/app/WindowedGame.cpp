@@ -1,0 +1,113 @@
+#include "engine/app/WindowedGame.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <ostream>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/app/SdlWindow.hpp"
+#include "engine/app/WindowedApp.hpp"
+#include "engine/input/SdlInput.hpp"
+#include "engine/render/SceneRenderer.hpp"
+#include "engine/runner/ScriptedEvents.hpp"
+#include "engine/ui/FontAtlas.hpp"
+#include "engine/ui/UiRenderer.hpp"
+
+std::unique_ptr<WindowedGame> WindowedGame::open(const WindowOptions& o, const Registry& registry,
+                                                 std::ostream& err) {
+  std::unique_ptr<WindowedGame> g(new WindowedGame);
+  g->options_ = o;
+  if (o.run.script) g->script_ = readScenario(*o.run.script);
+  g->session_ = GameSession::open(o.run, registry, g->script_.faults, err,
+                                  [](Log& log) { return std::make_unique<WindowedApp>(log); });
+  if (!g->session_) return nullptr;
+  try {
+    g->window_ = std::make_unique<SdlWindow>("Fire Rescue", o.width, o.height);
+    g->font_ = std::make_unique<FontAtlas>(FontAtlas::loadDefault());
+    g->scene_ = std::make_unique<SceneRenderer>();
+    g->ui_ = std::make_unique<UiRenderer>(*g->font_);
+  } catch (const std::runtime_error& e) {
+    err << e.what() << '\n';
+    return nullptr;
+  }
+  GameSession& s = *g->session_;
+  if (o.run.script)
+    g->events_ = std::make_unique<ScriptedEvents>(g->script_, s.input(), s.log(), s.physics());
+  WindowedGame* self = g.get();
+  g->input_ = std::make_unique<SdlInput>(
+      s.input(), s.physics(), s.app(), *g->window_, [self](const World&) { return self->layout(); },
+      g->events_.get());
+  s.world().setInputSource(g->input_.get());
+  g->nextFrame_ = std::chrono::steady_clock::now();
+  return g;
+}
+
+// The renderers and the window go before the session, whose world they read.
+WindowedGame::~WindowedGame() {
+  if (session_) session_->world().setInputSource(nullptr);
+  input_.reset();
+  ui_.reset();
+  scene_.reset();
+  window_.reset();
+}
+
+std::vector<UiElement> WindowedGame::layout() const {
+  int w = 0;
+  int h = 0;
+  window_->drawableSize(w, h);
+  return UiLayout::build(
+      session_->world(), static_cast<float>(w), static_cast<float>(h),
+      [this](std::string_view text, float px) { return font_->width(text, px); });
+}
+
+bool WindowedGame::frame(std::ostream& err, bool capture) {
+  if (session_->app().quitRequested()) return false;
+  if (!session_->step(err)) return false;
+  // 10. Render, after the world's frame; drawing reads the world and changes nothing.
+  int w = 0;
+  int h = 0;
+  window_->drawableSize(w, h);
+  scene_->draw(session_->world(), w, h);
+  ui_->draw(layout(), w, h);
+  if (capture) lastFrame_ = readFramePixels(w, h);
+  window_->swap();
+  if (options_.paced) {
+    nextFrame_ += std::chrono::microseconds(1'000'000 / options_.run.fps);
+    auto now = std::chrono::steady_clock::now();
+    // After a stall (a slow load), pace from now rather than rush to catch up.
+    if (nextFrame_ < now) nextFrame_ = now;
+    std::this_thread::sleep_until(nextFrame_);
+  }
+  return !session_->app().quitRequested();
+}
+
+int runWindowed(const WindowOptions& o, const Registry& registry, std::ostream& out,
+                std::ostream& err) {
+  std::unique_ptr<WindowedGame> game = WindowedGame::open(o, registry, err);
+  if (!game) return 1;
+  long frames = 0;
+  while (!o.frameLimit || frames < o.run.frames) {
+    ++frames;
+    bool last = o.frameLimit && frames == o.run.frames;
+    if (!game->frame(err, last && o.screenshot.has_value())) {
+      if (game->session().world().clock().frameCount() == 1 &&
+          game->session().loader().lastLoadFailed())
+        return 1;
+      break;
+    }
+  }
+  game->session().prefs().commit();
+  if (o.screenshot && !game->lastFrame().rgb.empty()) {
+    if (!writePng(game->lastFrame(), *o.screenshot)) {
+      err << o.screenshot->generic_string() << ": the screenshot cannot be written\n";
+      return 1;
+    }
+    out << "screenshot of frame " << game->session().world().clock().frameCount() << " in "
+        << o.screenshot->generic_string() << '\n';
+  } else if (o.screenshot) {
+    err << o.screenshot->generic_string() << ": no screenshot: the game ended after frame "
+        << game->session().world().clock().frameCount() << '\n';
+  }
+  return 0;
+}

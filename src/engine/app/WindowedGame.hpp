@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/render/Screenshot.hpp"
+#include "engine/runner/GameSession.hpp"
+#include "engine/runner/ScenarioRunner.hpp"
+#include "engine/runner/ScenarioScript.hpp"
+#include "engine/ui/UiLayout.hpp"
+
+class SdlWindow;
+class SdlInput;
+class SceneRenderer;
+class UiRenderer;
+class FontAtlas;
+class ScriptedEvents;
+
+struct WindowOptions {
+  // The content, start scene, prefs and script; `frames` counts only when `frameLimit` is set.
+  RunOptions run;
+  bool frameLimit = false;
+  // Written from the last frame, with `frameLimit`.
+  std::optional<std::filesystem::path> screenshot;
+  int width = 1280;
+  int height = 720;
+  // Real time: at most `run.fps` frames a second. Off, frames follow each other at once.
+  bool paced = true;
+};
+
+// The game in a window: the session's frame, then the 3D view and the widgets over it.
+class WindowedGame {
+ public:
+  // Null after writing the faults (content, script, no window or font) to `err`.
+  static std::unique_ptr<WindowedGame> open(const WindowOptions& options, const Registry& registry,
+                                            std::ostream& err);
+  ~WindowedGame();
+  WindowedGame(const WindowedGame&) = delete;
+  WindowedGame& operator=(const WindowedGame&) = delete;
+
+  // Input, the world's frame, drawing and presenting; with `capture`, the picture is kept for
+  // lastFrame(). False once the game has ended: it quit, or its first scene refused to load
+  // (the log then goes to `err`).
+  bool frame(std::ostream& err, bool capture = false);
+  // The last frame captured.
+  const FramePixels& lastFrame() const { return lastFrame_; }
+  // The widgets as they are drawn now, in drawable pixels.
+  std::vector<UiElement> layout() const;
+
+  GameSession& session() { return *session_; }
+
+ private:
+  WindowedGame() = default;
+
+  WindowOptions options_;
+  ScenarioScript script_;
+  std::unique_ptr<GameSession> session_;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<FontAtlas> font_;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<ScriptedEvents> events_;
+  std::unique_ptr<SdlInput> input_;
+  FramePixels lastFrame_;
+  std::chrono::steady_clock::time_point nextFrame_;
+};
+
+// Plays until the game quits, the window closes or the frame limit is reached. Returns 0, or
+// 1 when the content, the script or the window fails.
+int runWindowed(const WindowOptions& options, const Registry& registry, std::ostream& out,
+                std::ostream& err);

@@ -1,0 +1,54 @@
+#include "engine/render/GlProgram.hpp"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Throws with the driver's message unless `status` of the shader or program holds; the object
+// is deleted first.
+template <class GetStatus, class GetLog, class Delete>
+void expect(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, Delete drop,
+            const char* what) {
+  GLint ok = 0;
+  getStatus(object, status, &ok);
+  if (ok != 0) return;
+  char text[1024] = {};
+  getLog(object, sizeof text, nullptr, text);
+  drop(object);
+  throw std::runtime_error(std::string("render: ") + what + ": " + text);
+}
+
+GLuint compile(GLenum kind, const char* source) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  expect(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader,
+         "a shader does not compile");
+  return s;
+}
+
+}  // namespace
+
+GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+  GLuint fs = 0;
+  try {
+    fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+  } catch (...) {
+    glDeleteShader(vs);
+    throw;
+  }
+  id_ = glCreateProgram();
+  glAttachShader(id_, vs);
+  glAttachShader(id_, fs);
+  glLinkProgram(id_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  expect(id_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram,
+         "shaders do not link");
+}
+
+GlProgram::~GlProgram() {
+  glDeleteProgram(id_);
+}

@@ -1,0 +1,297 @@
+// The autopilot's steering, speed and walking rules; the overview is in Autopilot.hpp.
+
+#include "engine/runner/Autopilot.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsWorld.hpp"
+#include "platform/Log.hpp"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Frames the objective stays on screen before OK, as a player reads it.
+constexpr long kBriefingFrames = 30;
+// A drive point counts as passed this close, units.
+constexpr float kPassRadius = 5.0f;
+constexpr float kWalkRadius = 0.5f;
+// Braking the autopilot plans with, units per second squared (the truck manages more).
+constexpr float kBraking = 2.5f;
+// Slowest approach to the bay's centre, so the last metres do not stall.
+constexpr float kCreepSpeed = 1.2f;
+// Standing, for the controller: below this speed reverse throttle reverses.
+constexpr float kStanding = 0.6f;
+// A change of heading at a drive point beyond this is a turn to slow down for.
+constexpr float kTurnDegrees = 25.0f;
+
+Vec3 flat(Vec3 v) {
+  return {v.x, 0.0f, v.z};
+}
+
+float signedDegrees(Vec3 from, Vec3 to) {
+  from = normalize(flat(from));
+  to = normalize(flat(to));
+  float c = std::clamp(dot(from, to), -1.0f, 1.0f);
+  float a = std::acos(c) * 180.0f / kPi;
+  // Positive to the right, the way a positive steer turns.
+  Vec3 right = cross(Vec3::up(), from);
+  return dot(right, to) >= 0.0f ? a : -a;
+}
+
+bool callsOp(const ObjectComponents& c, std::string_view script, std::string_view op) {
+  for (const ClickBinding& b : c.onClick) {
+    if (b.op == nullptr || b.op->name != op || b.target.script == nullptr) continue;
+    const ScriptType* t = b.target.script->type();
+    if (t != nullptr && t->name == script) return true;
+  }
+  return false;
+}
+
+// The first active, interactable button whose click calls `script.op`.
+SceneObject buttonCalling(World& world, std::string_view script, std::string_view op) {
+  for (SceneObject o : world.objects()) {
+    const ObjectComponents* c = world.componentsOf(o.id());
+    if (c == nullptr || !c->button || !c->button->interactable) continue;
+    if (o.activeInHierarchy() && callsOp(*c, script, op)) return o;
+  }
+  return {};
+}
+
+SceneObject activeWithTag(World& world, std::string_view tag) {
+  for (SceneObject o : world.objects())
+    if (o.tag() == tag && o.activeInHierarchy()) return o;
+  return {};
+}
+
+// The first character whose joystick shows: the firefighter once dismounted.
+SceneObject walker(World& world) {
+  for (SceneObject o : world.objects()) {
+    const ObjectComponents* c = world.componentsOf(o.id());
+    if (c == nullptr || !c->character || !o.activeInHierarchy()) continue;
+    if (c->character->joystick.alive() && c->character->joystick.activeInHierarchy()) return o;
+  }
+  return {};
+}
+
+SceneObject activeTruck(World& world) {
+  for (SceneObject o : world.objects()) {
+    const ObjectComponents* c = world.componentsOf(o.id());
+    if (c != nullptr && c->vehicle && o.activeInHierarchy()) return o;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<bool> resultDialogShown(World& world, std::string_view field) {
+  std::optional<bool> shown;
+  for (SceneObject o : world.objects()) {
+    for (int i = 0; i < o.scriptCount(); ++i) {
+      GameScript* s = o.scriptAt(i);
+      const FieldInfo* f = s->type() ? s->type()->field(field) : nullptr;
+      if (f == nullptr || f->kind != FieldKind::Object) continue;
+      SceneObject dialog = std::get<SceneObject>(f->get(*s));
+      bool on = dialog.alive() && dialog.activeInHierarchy();
+      shown = shown.value_or(false) || on;
+    }
+  }
+  return shown;
+}
+
+void Autopilot::reset() {
+  phase_ = Phase::Briefing;
+  result_ = Result::Playing;
+  drivePoints_.clear();
+  walkPoints_.clear();
+  next_ = 0;
+  nextWalk_ = 0;
+  lastTruck_.reset();
+  briefingFrames_ = 0;
+  physics_.setDriveInput(0.0f, 0.0f);
+}
+
+void Autopilot::say(const std::string& line) {
+  log_.write("autopilot: " + line);
+}
+
+bool Autopilot::readRoute(World& world) {
+  SceneObject route = world.findPath("Route");
+  if (!route.isSet()) {
+    say("no object named 'Route' in this scene; nothing to drive");
+    return false;
+  }
+  for (int i = 0; i < route.childCount(); ++i) {
+    SceneObject p = route.child(i);
+    if (p.name() == "Walk") {
+      walkPoints_.push_back(p.position());
+    } else if (p.name() == "Drive" || p.name() == "Park") {
+      drivePoints_.push_back({p.position(), p.name()});
+    } else {
+      say("route point '" + p.name() + "' is none of Drive, Park, Walk; skipped");
+    }
+  }
+  if (drivePoints_.empty() || drivePoints_.back().phase != "Park") {
+    say("the route does not end its drive at a 'Park' point");
+    return false;
+  }
+  return true;
+}
+
+void Autopilot::sample(World& world) {
+  if (inner_ != nullptr) inner_->sample(world);
+  if (phase_ == Phase::Done) return;
+  bool won = resultDialogShown(world, "dia_success").value_or(false);
+  bool lost = resultDialogShown(world, "dia_failed").value_or(false);
+  if (won || lost) {
+    result_ = won ? Result::Won : Result::Lost;
+    phase_ = Phase::Done;
+    physics_.setDriveInput(0.0f, 0.0f);
+    physics_.setWalkInput(world, 0.0f, 0.0f);
+    say(won ? "won" : "lost");
+    return;
+  }
+  switch (phase_) {
+    case Phase::Briefing: {
+      if (++briefingFrames_ < kBriefingFrames) return;
+      SceneObject ok = buttonCalling(world, "UIScript", "BtnOk");
+      if (!ok.isSet()) return;
+      world.click(ok);
+      say("OK pressed");
+      // Without a route there is nothing to play: the level runs out its clock.
+      phase_ = readRoute(world) ? Phase::Driving : Phase::Stuck;
+      return;
+    }
+    case Phase::Driving:
+    case Phase::Parked:
+      drive(world);
+      return;
+    case Phase::OnFoot:
+    case Phase::Spraying:
+      walk(world);
+      return;
+    case Phase::Stuck:
+    case Phase::Done:
+      return;
+  }
+}
+
+float Autopilot::throttleFor(float target, float speed) {
+  float t = std::clamp((target - speed) * 0.5f, -1.0f, 1.0f);
+  // Reverse throttle reverses once the truck stands, and forward throttle drives: near
+  // standing, only the direction asked for may push.
+  if (target >= 0.0f && t < 0.0f && speed <= kStanding) return 0.0f;
+  if (target <= 0.0f && t > 0.0f && speed >= -kStanding) return 0.0f;
+  return t;
+}
+
+void Autopilot::drive(World& world) {
+  if (walker(world).isSet()) {
+    physics_.setDriveInput(0.0f, 0.0f);
+    phase_ = Phase::OnFoot;
+    say("on foot");
+    return;
+  }
+  SceneObject truck = activeTruck(world);
+  if (!truck.isSet() || drivePoints_.empty()) {
+    physics_.setDriveInput(0.0f, 0.0f);
+    return;
+  }
+  Vec3 p = truck.position();
+  Vec3 fwd = normalize(flat(truck.forward()));
+  float dt = world.clock().deltaTime();
+  float speed = 0.0f;
+  if (lastTruck_ && dt > 0.0f) speed = dot(p - *lastTruck_, fwd) / dt;
+  lastTruck_ = p;
+
+  // Pass the drive points the truck has come near.
+  while (next_ + 1 < drivePoints_.size() &&
+         distance(flat(p), flat(drivePoints_[next_].position)) < kPassRadius)
+    ++next_;
+  const Waypoint& goal = drivePoints_[next_];
+  Vec3 to = flat(goal.position - p);
+  float steerDeg = signedDegrees(fwd, to);
+  float throttle = 0.0f;
+
+  if (goal.phase == "Park") {
+    float along = dot(fwd, to);
+    float target = 0.0f;
+    if (std::fabs(along) > kParkTolerance)
+      target = std::copysign(
+          std::clamp(std::sqrt(2.0f * kBraking * std::fabs(along)), kCreepSpeed, kCruiseSpeed),
+          along);
+    // Close in, the bay's axis is already the truck's: steering would only swing the tail.
+    if (length(to) < 3.0f) steerDeg = 0.0f;
+    // Backing up, the wheels steer the other way round.
+    if (along < 0.0f) steerDeg = -steerDeg;
+    throttle = throttleFor(target, speed);
+    bool standing = target == 0.0f && std::fabs(speed) < 0.2f;
+    if (standing && phase_ == Phase::Driving) {
+      phase_ = Phase::Parked;
+      say("parked");
+    } else if (target != 0.0f) {
+      phase_ = Phase::Driving;
+    }
+  } else {
+    // Slow for the next turns, and for the bay, in time to brake.
+    float target = kCruiseSpeed;
+    float ahead = length(to);
+    for (size_t j = next_; j < drivePoints_.size() && j < next_ + 3; ++j) {
+      if (j > next_)
+        ahead += distance(flat(drivePoints_[j - 1].position), flat(drivePoints_[j].position));
+      float limit = kCruiseSpeed;
+      if (drivePoints_[j].phase == "Park") {
+        limit = kCreepSpeed;
+      } else if (j + 1 < drivePoints_.size()) {
+        Vec3 in = drivePoints_[j].position - (j == next_ ? p : drivePoints_[j - 1].position);
+        Vec3 out = drivePoints_[j + 1].position - drivePoints_[j].position;
+        if (std::fabs(signedDegrees(in, out)) > kTurnDegrees) limit = kTurnSpeed;
+      }
+      target = std::min(target, std::sqrt(limit * limit + 2.0f * kBraking * ahead));
+    }
+    throttle = throttleFor(target, speed);
+  }
+  physics_.setDriveInput(throttle, std::clamp(steerDeg / kFullLockDegrees, -1.0f, 1.0f));
+}
+
+void Autopilot::walk(World& world) {
+  SceneObject who = walker(world);
+  if (!who.isSet()) {
+    physics_.setWalkInput(world, 0.0f, 0.0f);
+    if (phase_ == Phase::Spraying) return;
+    // The joystick hides in the fire zone: from here on the water does the work.
+    SceneObject water = buttonCalling(world, "ControlerScripts", "Extensher");
+    if (water.isSet()) {
+      world.click(water);
+      phase_ = Phase::Spraying;
+      say("water on");
+    }
+    return;
+  }
+  Vec3 p = who.position();
+  std::optional<Vec3> goal;
+  while (nextWalk_ < walkPoints_.size() &&
+         distance(flat(p), flat(walkPoints_[nextWalk_])) < kWalkRadius)
+    ++nextWalk_;
+  if (nextWalk_ < walkPoints_.size()) goal = walkPoints_[nextWalk_];
+  for (const char* tag : {"PickUpMan", "ComPoint", "fireCh"}) {
+    if (goal) break;
+    SceneObject o = activeWithTag(world, tag);
+    if (o.isSet()) goal = o.position();
+  }
+  if (!goal) {
+    physics_.setWalkInput(world, 0.0f, 0.0f);
+    return;
+  }
+  const ObjectComponents* c = world.componentsOf(who.id());
+  if (c == nullptr || !c->character) return;
+  const ObjectComponents* sc = world.componentsOf(c->character->joystick.id());
+  const JoystickData* stick = sc != nullptr && sc->joystick ? &*sc->joystick : nullptr;
+  float along = stick != nullptr && stick->verticalSpeed > 0.0f ? stick->verticalSpeed : 1.0f;
+  Vec3 d = flat(*goal - p);
+  // Each axis moves at its own speed: deflect them so the walk heads straight at the goal.
+  float x = d.x / c->character->speed;
+  float y = d.z / along;
+  float most = std::max(std::fabs(x), std::fabs(y));
+  if (most > 0.0f) physics_.setWalkInput(world, x / most, y / most);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// Plays a level by itself, as a player's input would: presses the objective's OK button,
+// drives the truck along the level's route into the bay, holds it there until the dismount,
+// then walks the firefighter to the fire zone and sprays, or to the person and on to the
+// drop point, and stops once a result dialog shows.
+//
+// The route is authored in the level: the children of the top-level object named "Route",
+// in order, each named after the phase it leads to: "Drive" (a point the truck passes),
+// "Park" (the bay's centre, where the truck stops) and "Walk" (a point the firefighter
+// passes before heading for its goal). The goals on foot are found by their tags.
+//
+// Algorithm, every frame in the input phase: the truck steers by the side of its next point
+// (proportional to the angle, full lock at kFullLockDegrees) and holds a target speed that
+// falls with the distance left to the bay, so it brakes to a stop on the bay's centre and
+// creeps forward or back until within kParkTolerance; throttle brakes and, standing, drives.
+// On foot the stick points at the goal, scaled so the walk follows the straight line
+// whatever the joystick's vertical speed. No wall clock and no randomness: the same level
+// gives the same run.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/World.hpp"
+
+class Log;
+class PhysicsWorld;
+
+class Autopilot final : public InputSource {
+ public:
+  enum class Phase { Briefing, Driving, Parked, OnFoot, Spraying, Stuck, Done };
+  enum class Result { Playing, Won, Lost };
+
+  // `inner` gathers this frame's other input first (the scripted events), may be null.
+  Autopilot(PhysicsWorld& physics, Log& log, InputSource* inner = nullptr)
+      : physics_(physics), log_(log), inner_(inner) {}
+
+  void sample(World& world) override;
+
+  Phase phase() const { return phase_; }
+  Result result() const { return result_; }
+  // Starts over for a newly loaded level.
+  void reset();
+
+  static constexpr float kFullLockDegrees = 25.0f;
+  static constexpr float kParkTolerance = 0.35f;
+  static constexpr float kCruiseSpeed = 11.0f;
+  // Speed held while the next waypoint is a turn, units per second.
+  static constexpr float kTurnSpeed = 6.0f;
+
+ private:
+  struct Waypoint {
+    Vec3 position;
+    std::string phase;
+  };
+
+  bool readRoute(World& world);
+  void drive(World& world);
+  void walk(World& world);
+  // Throttle for a target forward speed given the measured one.
+  static float throttleFor(float target, float speed);
+  void say(const std::string& line);
+
+  PhysicsWorld& physics_;
+  Log& log_;
+  InputSource* inner_;
+  Phase phase_ = Phase::Briefing;
+  Result result_ = Result::Playing;
+  std::vector<Waypoint> drivePoints_;
+  std::vector<Vec3> walkPoints_;
+  size_t next_ = 0;
+  size_t nextWalk_ = 0;
+  std::optional<Vec3> lastTruck_;
+  long briefingFrames_ = 0;
+};
+
+// Whether the result dialog named by a field of the scene's scripts (`dia_success`,
+// `dia_failed`) is showing; empty when no script has that field.
+std::optional<bool> resultDialogShown(World& world, std::string_view field);

@@ -1,0 +1,364 @@
+#include "engine/ui/UiLayout.hpp"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Sizes on the reference screen.
+constexpr float kGap = 12.0f;
+constexpr float kPad = 20.0f;
+constexpr float kButtonHeight = 56.0f;
+constexpr float kButtonMinWidth = 240.0f;
+constexpr float kBarWidth = 320.0f;
+constexpr float kBarHeight = 22.0f;
+constexpr float kJoystickSize = 160.0f;
+constexpr float kTextPixels = 28.0f;
+constexpr float kLabelPixels = 26.0f;
+constexpr int kGridColumns = 5;
+constexpr int kGridAtLeast = 5;
+constexpr UiColor kPanelColor{0.10f, 0.12f, 0.16f, 1.0f};
+
+struct RectData {
+  std::string anchor = "stretch";
+  Vec3 position;
+  Vec3 size;
+  std::optional<UiColor> color;
+};
+
+std::optional<RectData> rectOf(const ObjectComponents& c) {
+  for (const DataComponent& d : c.data) {
+    if (d.kind != "Rect") continue;
+    RectData r;
+    const auto& p = d.properties;
+    auto vec = [&](const char* key, Vec3& out) {
+      if (!p.contains(key) || !p[key].is_array() || p[key].size() < 2) return;
+      out.x = p[key][0].get<float>();
+      out.y = p[key][1].get<float>();
+    };
+    if (p.contains("anchor") && p["anchor"].is_string()) r.anchor = p["anchor"].get<std::string>();
+    vec("position", r.position);
+    vec("size", r.size);
+    if (p.contains("color") && p["color"].is_array() && p["color"].size() >= 3) {
+      const auto& v = p["color"];
+      r.color = UiColor{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                        v.size() > 3 ? v[3].get<float>() : 1.0f};
+    }
+    return r;
+  }
+  return std::nullopt;
+}
+
+bool isWidget(const ObjectComponents& c) {
+  return c.text || c.image || c.button || c.slider || c.joystick || rectOf(c).has_value();
+}
+
+struct Node {
+  enum class Flow { Column, Row, Grid };
+  ObjectId id;
+  UiElement::Kind kind = UiElement::Kind::Panel;
+  std::optional<RectData> rect;
+  std::string text;
+  float fontPixels = 0.0f;
+  float amount = 0.0f;
+  bool interactable = true;
+  bool framed = false;
+  Flow flow = Flow::Column;
+  std::vector<Node> children;
+  // Measured, in pixels.
+  std::vector<std::string> lines;
+  float ownW = 0.0f;
+  float ownH = 0.0f;
+  float flowW = 0.0f;
+  float flowH = 0.0f;
+  float w = 0.0f;
+  float h = 0.0f;
+};
+
+class Builder {
+ public:
+  Builder(const World& world, float width, float height, const TextWidth& textWidth)
+      : world_(world),
+        screen_{0.0f, 0.0f, width, height},
+        s_(std::min(width / UiLayout::kReferenceWidth, height / UiLayout::kReferenceHeight)),
+        textWidth_(textWidth) {}
+
+  std::vector<UiElement> run() {
+    for (const SceneObject& o : world_.objects())
+      if (world_.parent(o.id()).generation == 0) visit(o.id());
+    return std::move(out_);
+  }
+
+ private:
+  // Finds the widget trees below 3D objects.
+  void visit(ObjectId id) {
+    if (!world_.activeSelf(id)) return;
+    const ObjectComponents* c = world_.componentsOf(id);
+    if (c != nullptr && isWidget(*c)) {
+      Node root = node(id);
+      measure(root, screen_.w);
+      place(root, root.rect ? anchored(root, screen_) : screen_, false);
+      return;
+    }
+    for (int i = 0, n = world_.childCount(id); i < n; ++i)
+      visit(world_.child(id, i));
+  }
+
+  Node node(ObjectId id) {
+    Node n;
+    n.id = id;
+    const ObjectComponents* found = world_.componentsOf(id);
+    if (found == nullptr) return n;
+    const ObjectComponents& c = *found;
+    n.rect = rectOf(c);
+    if (c.button) {
+      n.kind = UiElement::Kind::Button;
+      n.text = c.text ? c.text->text : !c.button->label.empty() ? c.button->label : world_.name(id);
+      n.fontPixels = kLabelPixels * s_;
+      n.interactable = c.button->interactable;
+    } else if (c.text) {
+      n.kind = UiElement::Kind::Text;
+      n.text = c.text->text;
+      n.fontPixels = kTextPixels * s_;
+    } else if (c.image) {
+      n.kind = UiElement::Kind::Image;
+      n.amount = c.image->fillAmount;
+    } else if (c.slider) {
+      n.kind = UiElement::Kind::Slider;
+      n.amount = c.slider->value;
+    } else if (c.joystick) {
+      n.kind = UiElement::Kind::Joystick;
+    }
+    for (int i = 0, k = world_.childCount(id); i < k; ++i) {
+      ObjectId child = world_.child(id, i);
+      if (world_.activeSelf(child)) n.children.push_back(node(child));
+    }
+    n.framed = n.rect && n.rect->anchor != "stretch" && !n.children.empty();
+    if (n.rect && (n.rect->anchor == "top" || n.rect->anchor == "bottom")) {
+      n.flow = Node::Flow::Row;
+    } else {
+      int buttons = 0;
+      int others = 0;
+      for (const Node& ch : n.children) {
+        if (ch.rect) continue;
+        ++(ch.kind == UiElement::Kind::Button ? buttons : others);
+      }
+      if (buttons >= kGridAtLeast && others == 0) n.flow = Node::Flow::Grid;
+    }
+    return n;
+  }
+
+  std::vector<std::string> wrap(const std::string& text, float px, float width) const {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at <= text.size()) {
+      size_t end = text.find(' ', at);
+      if (end == std::string::npos) end = text.size();
+      std::string word = text.substr(at, end - at);
+      std::string tried = line.empty() ? word : line + " " + word;
+      if (!line.empty() && textWidth_(tried, px) > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = tried;
+      }
+      at = end + 1;
+    }
+    lines.push_back(line);
+    return lines;
+  }
+
+  bool inFlow(const Node& parent, const Node& child) const {
+    return !child.rect && parent.kind != UiElement::Kind::Button;
+  }
+
+  void measure(Node& n, float available) {
+    float pad = n.framed ? kPad * s_ : 0.0f;
+    switch (n.kind) {
+      case UiElement::Kind::Button: {
+        float textSpace = std::max(available - 2.0f * kPad * s_, 1.0f);
+        n.lines = wrap(n.text, n.fontPixels, textSpace);
+        float widest = 0.0f;
+        for (const auto& l : n.lines)
+          widest = std::max(widest, textWidth_(l, n.fontPixels));
+        n.ownW = std::min(std::max(kButtonMinWidth * s_, widest + 2.0f * kPad * s_), available);
+        n.ownH = std::max(
+            kButtonHeight * s_,
+            static_cast<float>(n.lines.size()) * n.fontPixels * UiLayout::kLineSpacing + kGap * s_);
+        break;
+      }
+      case UiElement::Kind::Text: {
+        n.lines = wrap(n.text, n.fontPixels, std::max(available - 2.0f * pad, 1.0f));
+        n.ownW = 0.0f;
+        for (const auto& l : n.lines)
+          n.ownW = std::max(n.ownW, textWidth_(l, n.fontPixels));
+        n.ownH = static_cast<float>(n.lines.size()) * n.fontPixels * UiLayout::kLineSpacing;
+        break;
+      }
+      case UiElement::Kind::Image:
+      case UiElement::Kind::Slider:
+        n.ownW = std::min(kBarWidth * s_, available);
+        n.ownH = kBarHeight * s_;
+        break;
+      case UiElement::Kind::Joystick:
+        n.ownW = n.ownH = kJoystickSize * s_;
+        break;
+      case UiElement::Kind::Panel:
+        break;
+    }
+    bool sized = n.rect && n.rect->size.x > 0.0f && n.rect->size.y > 0.0f;
+    float inner = (sized ? n.rect->size.x * s_ : available) - 2.0f * pad;
+    float gap = kGap * s_;
+    float widest = 0.0f;
+    float tallest = 0.0f;
+    int flowing = 0;
+    for (const Node& ch : n.children)
+      if (inFlow(n, ch)) ++flowing;
+    // A row or a grid shares its width between its cells rather than run off the screen.
+    int across = n.flow == Node::Flow::Row    ? flowing
+                 : n.flow == Node::Flow::Grid ? std::min(flowing, kGridColumns)
+                                              : 1;
+    float cell = across > 1 ? (inner - static_cast<float>(across - 1) * gap) / across : inner;
+    int count = 0;
+    for (Node& ch : n.children) {
+      measure(ch, inFlow(n, ch) ? cell : (sized ? n.rect->size.x * s_ : available));
+      if (!inFlow(n, ch)) continue;
+      ++count;
+      widest = std::max(widest, ch.w);
+      tallest = std::max(tallest, ch.h);
+      if (n.flow == Node::Flow::Row) {
+        n.flowW += ch.w + (count > 1 ? gap : 0.0f);
+        n.flowH = tallest;
+      } else if (n.flow == Node::Flow::Column) {
+        n.flowW = widest;
+        n.flowH += ch.h + (count > 1 ? gap : 0.0f);
+      }
+    }
+    if (n.flow == Node::Flow::Grid && count > 0) {
+      int columns = std::min(count, kGridColumns);
+      int rows = (count + kGridColumns - 1) / kGridColumns;
+      n.flowW = static_cast<float>(columns) * widest + static_cast<float>(columns - 1) * gap;
+      n.flowH = static_cast<float>(rows) * tallest + static_cast<float>(rows - 1) * gap;
+    }
+    if (sized) {
+      n.w = n.rect->size.x * s_;
+      n.h = n.rect->size.y * s_;
+    } else {
+      n.w = std::max(n.ownW, n.flowW) + 2.0f * pad;
+      n.h = n.ownH + (n.ownH > 0.0f && n.flowH > 0.0f ? gap : 0.0f) + n.flowH + 2.0f * pad;
+    }
+  }
+
+  // A child's rectangle by its `Rect` inside the parent's.
+  UiRect anchored(const Node& n, const UiRect& p) const {
+    const std::string& a = n.rect->anchor;
+    float m = kGap * s_;
+    UiRect r{0.0f, 0.0f, n.w, n.h};
+    if (a == "stretch") {
+      r = p;
+      if (n.rect->size.x > 0.0f && n.rect->size.y > 0.0f)
+        r = {p.x + (p.w - n.w) / 2.0f, p.y + (p.h - n.h) / 2.0f, n.w, n.h};
+    } else {
+      bool left = a == "left" || a == "top-left" || a == "bottom-left";
+      bool right = a == "right" || a == "top-right" || a == "bottom-right";
+      bool top = a == "top" || a == "top-left" || a == "top-right";
+      bool bottom = a == "bottom" || a == "bottom-left" || a == "bottom-right";
+      r.x = left ? p.x + m : right ? p.x + p.w - n.w - m : p.x + (p.w - n.w) / 2.0f;
+      r.y = top ? p.y + m : bottom ? p.y + p.h - n.h - m : p.y + (p.h - n.h) / 2.0f;
+    }
+    r.x += n.rect->position.x * s_;
+    r.y -= n.rect->position.y * s_;
+    return r;
+  }
+
+  void place(const Node& n, const UiRect& r, bool overlay) {
+    UiElement e;
+    e.object = SceneObject(const_cast<World*>(&world_), n.id);
+    e.kind = n.kind;
+    e.rect = r;
+    float pad = n.framed ? kPad * s_ : 0.0f;
+    e.content = n.flowH > 0.0f && n.ownH > 0.0f
+                    ? UiRect{r.x + pad, r.y + pad, r.w - 2.0f * pad, n.ownH}
+                    : r;
+    e.lines = n.lines;
+    e.fontPixels = n.fontPixels;
+    e.amount = n.amount;
+    e.interactable = n.interactable;
+    e.overlay = overlay;
+    if (n.rect && n.rect->color) {
+      e.background = n.rect->color;
+    } else if (n.framed) {
+      e.background = kPanelColor;
+    }
+    out_.push_back(std::move(e));
+
+    float gap = kGap * s_;
+    UiRect area{r.x + pad, r.y + pad, r.w - 2.0f * pad, r.h - 2.0f * pad};
+    // The flow sits under the element's own content, else in the middle of the area.
+    float top = n.ownH > 0.0f ? area.y + n.ownH + gap : area.y + (area.h - n.flowH) / 2.0f;
+    float left = area.x + (area.w - n.flowW) / 2.0f;
+    float widest = 0.0f;
+    float tallest = 0.0f;
+    for (const Node& ch : n.children) {
+      widest = std::max(widest, ch.w);
+      tallest = std::max(tallest, ch.h);
+    }
+    int index = 0;
+    std::map<std::string, float> edgeShift;
+    for (const Node& ch : n.children) {
+      if (n.kind == UiElement::Kind::Button && !ch.rect) {
+        place(ch, r, true);
+      } else if (ch.rect) {
+        UiRect at = anchored(ch, r);
+        // Siblings on the same edge line up away from it instead of covering each other.
+        const std::string& a = ch.rect->anchor;
+        if (a != "stretch" && a != "center") {
+          float& shift = edgeShift[a];
+          bool vertical =
+              a.find("top") != std::string::npos || a.find("bottom") != std::string::npos;
+          bool backwards = a.find("bottom") != std::string::npos || a == "right";
+          (vertical ? at.y : at.x) += backwards ? -shift : shift;
+          shift += (vertical ? at.h : at.w) + gap;
+        }
+        place(ch, at, overlay);
+      } else if (n.flow == Node::Flow::Row) {
+        place(ch, {left, top + (n.flowH - ch.h) / 2.0f, ch.w, ch.h}, overlay);
+        left += ch.w + gap;
+      } else if (n.flow == Node::Flow::Column) {
+        place(ch, {area.x + (area.w - ch.w) / 2.0f, top, ch.w, ch.h}, overlay);
+        top += ch.h + gap;
+      } else {
+        int col = index % kGridColumns;
+        int row = index / kGridColumns;
+        place(ch,
+              {left + static_cast<float>(col) * (widest + gap),
+               top + static_cast<float>(row) * (tallest + gap), widest, tallest},
+              overlay);
+        ++index;
+      }
+    }
+  }
+
+  const World& world_;
+  UiRect screen_;
+  float s_;
+  const TextWidth& textWidth_;
+  std::vector<UiElement> out_;
+};
+
+}  // namespace
+
+std::vector<UiElement> UiLayout::build(const World& world, float width, float height,
+                                       const TextWidth& textWidth) {
+  return Builder(world, width, height, textWidth).run();
+}
+
+const UiElement* UiLayout::buttonAt(const std::vector<UiElement>& elements, float x, float y) {
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    if (it->overlay || !it->rect.contains(x, y)) continue;
+    if (it->kind == UiElement::Kind::Button) return &*it;
+    if (it->background) return nullptr;
+  }
+  return nullptr;
+}

@@ -1,0 +1,175 @@
+#include "engine/ui/UiRenderer.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/render/GlProgram.hpp"
+
+namespace {
+
+const char* const kVertex = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 color;
+uniform vec2 screen;
+out vec2 fragUv;
+out vec4 fragColor;
+void main() {
+  // Pixels with y down to clip space.
+  gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
+  fragUv = uv;
+  fragColor = color;
+}
+)";
+
+const char* const kFragment = R"(#version 330 core
+in vec2 fragUv;
+in vec4 fragColor;
+uniform sampler2D atlas;
+out vec4 outColor;
+void main() {
+  outColor = vec4(fragColor.rgb, fragColor.a * texture(atlas, fragUv).r);
+}
+)";
+
+constexpr UiColor kButton{0.86f, 0.24f, 0.14f, 1.0f};
+constexpr UiColor kButtonOff{0.36f, 0.36f, 0.40f, 1.0f};
+constexpr UiColor kButtonEdge{0.0f, 0.0f, 0.0f, 0.35f};
+constexpr UiColor kTextColor{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr UiColor kTextShadow{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr UiColor kDimText{0.80f, 0.80f, 0.82f, 1.0f};
+constexpr UiColor kTrack{0.12f, 0.12f, 0.14f, 0.85f};
+constexpr UiColor kFill{0.98f, 0.66f, 0.12f, 1.0f};
+constexpr UiColor kOverlay{0.0f, 0.0f, 0.0f, 0.45f};
+constexpr UiColor kKnob{0.92f, 0.92f, 0.95f, 1.0f};
+
+}  // namespace
+
+UiRenderer::UiRenderer(const FontAtlas& font)
+    : font_(font), program_(std::make_unique<GlProgram>(kVertex, kFragment)) {
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED,
+               GL_UNSIGNED_BYTE, font_.bitmap().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  auto attribute = [](GLuint index, GLint size, size_t offset) {
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offset));
+    glEnableVertexAttribArray(index);
+  };
+  attribute(0, 2, offsetof(Vertex, x));
+  attribute(1, 2, offsetof(Vertex, u));
+  attribute(2, 4, offsetof(Vertex, r));
+  glBindVertexArray(0);
+}
+
+UiRenderer::~UiRenderer() {
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteTextures(1, &texture_);
+}
+
+void UiRenderer::rect(const UiRect& r, UiColor c) {
+  float u = font_.solidU();
+  float v = font_.solidV();
+  Vertex a{r.x, r.y, u, v, c.r, c.g, c.b, c.a};
+  Vertex b{r.x + r.w, r.y, u, v, c.r, c.g, c.b, c.a};
+  Vertex d{r.x, r.y + r.h, u, v, c.r, c.g, c.b, c.a};
+  Vertex e{r.x + r.w, r.y + r.h, u, v, c.r, c.g, c.b, c.a};
+  vertices_.insert(vertices_.end(), {a, b, d, b, e, d});
+}
+
+void UiRenderer::text(const std::vector<std::string>& lines, const UiRect& r, float pixels,
+                      UiColor c) {
+  float lineHeight = pixels * UiLayout::kLineSpacing;
+  float top = r.y + (r.h - lineHeight * static_cast<float>(lines.size())) / 2.0f;
+  for (const std::string& line : lines) {
+    float x = r.x + (r.w - font_.width(line, pixels)) / 2.0f;
+    float baseline = top + (lineHeight - pixels) / 2.0f + font_.ascent(pixels);
+    auto glyphs = [&](float gx, float gy, UiColor k) {
+      for (const FontAtlas::Quad& q : font_.layout(line, gx, gy, pixels)) {
+        Vertex a{q.x0, q.y0, q.u0, q.v0, k.r, k.g, k.b, k.a};
+        Vertex b{q.x1, q.y0, q.u1, q.v0, k.r, k.g, k.b, k.a};
+        Vertex d{q.x0, q.y1, q.u0, q.v1, k.r, k.g, k.b, k.a};
+        Vertex e{q.x1, q.y1, q.u1, q.v1, k.r, k.g, k.b, k.a};
+        vertices_.insert(vertices_.end(), {a, b, d, b, e, d});
+      }
+    };
+    // A shadow keeps text readable over a bright 3D view.
+    float shift = std::max(1.0f, pixels / 24.0f);
+    glyphs(x + shift, baseline + shift, kTextShadow);
+    glyphs(x, baseline, c);
+    top += lineHeight;
+  }
+}
+
+void UiRenderer::element(const UiElement& e) {
+  if (e.background) rect(e.rect, *e.background);
+  const UiRect& r = e.rect;
+  switch (e.kind) {
+    case UiElement::Kind::Button: {
+      rect(r, kButtonEdge);
+      float edge = std::max(2.0f, r.h / 20.0f);
+      rect({r.x, r.y, r.w, r.h - edge}, e.interactable ? kButton : kButtonOff);
+      text(e.lines, e.content, e.fontPixels, e.interactable ? kTextColor : kDimText);
+      break;
+    }
+    case UiElement::Kind::Text:
+      text(e.lines, e.content, e.fontPixels, kTextColor);
+      break;
+    case UiElement::Kind::Image:
+      if (e.overlay) {
+        rect({r.x, r.y, r.w * e.amount, r.h}, kOverlay);
+      } else {
+        rect(r, kTrack);
+        rect({r.x, r.y, r.w * e.amount, r.h}, kFill);
+      }
+      break;
+    case UiElement::Kind::Slider: {
+      rect({r.x, r.y + r.h * 0.35f, r.w, r.h * 0.3f}, kTrack);
+      rect({r.x, r.y + r.h * 0.35f, r.w * e.amount, r.h * 0.3f}, kFill);
+      float knob = r.h;
+      rect({r.x + (r.w - knob) * e.amount, r.y, knob, knob}, kKnob);
+      break;
+    }
+    case UiElement::Kind::Joystick: {
+      rect(r, kTrack);
+      float knob = r.w / 3.0f;
+      rect({r.x + (r.w - knob) / 2.0f, r.y + (r.h - knob) / 2.0f, knob, knob}, kKnob);
+      break;
+    }
+    case UiElement::Kind::Panel:
+      break;
+  }
+}
+
+void UiRenderer::draw(const std::vector<UiElement>& elements, int width, int height) {
+  vertices_.clear();
+  for (const UiElement& e : elements)
+    element(e);
+  if (vertices_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_->id());
+  glUniform2f(program_->uniform("screen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(program_->uniform("atlas"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+               vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  glBindVertexArray(0);
+}

@@ -1,0 +1,260 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/Registration.hpp"
+#include "engine/app/WindowedGame.hpp"
+#include "engine/input/SdlInput.hpp"
+#include "engine/registry/Registry.hpp"
+
+namespace fs = std::filesystem;
+
+// Built with the sanitizers: Mesa's software driver keeps allocations for the life of the
+// process and unloads itself before the leak check could name them. Memory errors are still
+// caught; the other test programs, the layout tests among them, still check for leaks.
+extern "C" const char* __lsan_default_options() {
+  return "detect_leaks=0";
+}
+
+namespace {
+
+const fs::path kShipped = fs::path(FT_TEST_DATA_DIR) / ".." / "content";
+const fs::path kYard = fs::path(FT_TEST_DATA_DIR) / "scenes/window";
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// Software OpenGL without a display, and no sound card.
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  WindowTest() { registerGameScripts(registry_); }
+
+  void open(const fs::path& content, const std::string& scene) {
+    WindowOptions o;
+    o.run.content = content;
+    o.run.scene = scene;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.paced = false;
+    game_ = WindowedGame::open(o, registry_, err_);
+    ASSERT_NE(game_, nullptr) << err_.str();
+  }
+  void frames(int n, bool capture = false) {
+    for (int i = 0; i < n; ++i)
+      ASSERT_TRUE(game_->frame(err_, capture)) << err_.str();
+  }
+  std::string scene() { return game_->session().loader().currentName(); }
+
+  UiRect rectOf(const std::string& path) {
+    for (const UiElement& e : game_->layout())
+      if (e.object.path() == path) return e.rect;
+    ADD_FAILURE() << "no widget at " << path;
+    return {};
+  }
+  static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static void click(const UiRect& r) {
+    SDL_Event e{};
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(r.x + r.w / 2.0f);
+    e.button.y = static_cast<int>(r.y + r.h / 2.0f);
+    e.type = SDL_MOUSEBUTTONDOWN;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+  }
+  static void tap(const UiRect& r) {
+    SDL_Event e{};
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = (r.x + r.w / 2.0f) / kWidth;
+    e.tfinger.y = (r.y + r.h / 2.0f) / kHeight;
+    e.type = SDL_FINGERDOWN;
+    push(e);
+    e.type = SDL_FINGERUP;
+    push(e);
+  }
+  static void key(SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    push(e);
+  }
+
+  Registry registry_;
+  std::ostringstream err_;
+  std::unique_ptr<WindowedGame> game_;
+};
+
+struct Colour {
+  int r, g, b;
+};
+Colour pixel(const FramePixels& p, int x, int y) {
+  size_t at = (static_cast<size_t>(y) * p.width + x) * 3;
+  return {p.rgb[at], p.rgb[at + 1], p.rgb[at + 2]};
+}
+
+TEST_F(WindowTest, TheGameStartsAtTheSplashAndDrawsItsTitle) {
+  open(kShipped, "Splash");
+  frames(3, true);
+  EXPECT_EQ(scene(), "Splash");
+  const FramePixels& shot = game_->lastFrame();
+  ASSERT_EQ(shot.width, kWidth);
+  ASSERT_EQ(shot.height, kHeight);
+  std::set<int> colours;
+  int white = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      Colour c = pixel(shot, x, y);
+      colours.insert(c.r << 16 | c.g << 8 | c.b);
+      if (c.r > 230 && c.g > 230 && c.b > 230) ++white;
+    }
+  }
+  // Anti-aliased white lettering over the background: many shades, a few hundred white pixels.
+  EXPECT_GT(colours.size(), 16u);
+  EXPECT_GT(white, 200);
+}
+
+TEST_F(WindowTest, ClicksAndTapsPressTheMainMenusButtonsButNotThroughThePrivacyPanel) {
+  open(kShipped, "Main Menu");
+  frames(2);
+  ASSERT_TRUE(game_->session().world().findPath("Privacy/Panel").activeInHierarchy());
+  UiRect play = rectOf("Canvas/Play");
+  click(play);
+  frames(3);
+  EXPECT_EQ(scene(), "Main Menu");
+
+  tap(rectOf("Privacy/Panel/Accept"));
+  frames(1);
+  EXPECT_FALSE(game_->session().world().findPath("Privacy/Panel").activeInHierarchy());
+  EXPECT_EQ(game_->session().prefs().read("POLICY"), 1);
+
+  click(rectOf("Canvas/Play"));
+  frames(2);
+  EXPECT_EQ(scene(), "LevelsSelection");
+}
+
+TEST_F(WindowTest, APressThatEndsOffTheButtonDoesNothing) {
+  open(kShipped, "Main Menu");
+  frames(2);
+  tap(rectOf("Privacy/Panel/Accept"));
+  frames(1);
+  UiRect play = rectOf("Canvas/Play");
+  SDL_Event e{};
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = static_cast<int>(play.x + play.w / 2.0f);
+  e.button.y = static_cast<int>(play.y + play.h / 2.0f);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  push(e);
+  e.button.y = kHeight - 2;
+  e.type = SDL_MOUSEBUTTONUP;
+  push(e);
+  frames(3);
+  EXPECT_EQ(scene(), "Main Menu");
+}
+
+TEST_F(WindowTest, TheCameraSeesActiveMeshesOnly) {
+  open(kYard, "Yard");
+  frames(2, true);
+  const FramePixels& shot = game_->lastFrame();
+  // The red crate straight ahead of the camera, lit but still red.
+  Colour c = pixel(shot, kWidth / 2, kHeight / 2);
+  EXPECT_GT(c.r, 2 * c.g);
+  EXPECT_GT(c.r, 2 * c.b);
+  // The inactive green box in front of it is not drawn.
+  for (int y = 0; y < shot.height; y += 2) {
+    for (int x = 0; x < shot.width; x += 2) {
+      Colour p = pixel(shot, x, y);
+      ASSERT_FALSE(p.g > 2 * p.r && p.g > 2 * p.b) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(WindowTest, KeysAndDragsReachTheFramesInput) {
+  open(kYard, "Yard");
+  frames(1);
+  const FrameInput& input = game_->session().input();
+  key(SDLK_AC_BACK, true);
+  key(SDLK_UP, true);
+  frames(1);
+  EXPECT_TRUE(input.keyDown(Key::Escape));
+  EXPECT_TRUE(input.keyHeld(Key::Up));
+  frames(1);
+  // Pressed in one frame only; held until released.
+  EXPECT_FALSE(input.keyDown(Key::Escape));
+  EXPECT_TRUE(input.keyHeld(Key::Up));
+  key(SDLK_UP, false);
+
+  SDL_Event drag{};
+  drag.type = SDL_MOUSEMOTION;
+  drag.motion.state = SDL_BUTTON_LMASK;
+  drag.motion.x = 100;
+  drag.motion.y = 300;
+  drag.motion.xrel = 30;
+  drag.motion.yrel = -20;
+  push(drag);
+  frames(1);
+  EXPECT_FALSE(input.keyHeld(Key::Up));
+  EXPECT_FLOAT_EQ(input.axis("Mouse X"), 30 * SdlInput::kAxisPerPixel);
+  // Up the screen is up the axis.
+  EXPECT_FLOAT_EQ(input.axis("Mouse Y"), 20 * SdlInput::kAxisPerPixel);
+  frames(1);
+  EXPECT_FLOAT_EQ(input.axis("Mouse X"), 0.0f);
+}
+
+TEST_F(WindowTest, ScreenshotOfTheLastFrameIsWrittenAsAPng) {
+  fs::path file =
+      fs::temp_directory_path() / ("firetruck-shot-" + std::to_string(getpid()) + ".png");
+  fs::remove(file);
+  WindowOptions o;
+  o.run.content = kShipped;
+  o.run.scene = "Main Menu";
+  o.run.frames = 3;
+  o.frameLimit = true;
+  o.screenshot = file;
+  o.width = kWidth;
+  o.height = kHeight;
+  o.paced = false;
+  std::ostringstream out;
+  ASSERT_EQ(runWindowed(o, registry_, out, err_), 0) << err_.str();
+  EXPECT_THAT(out.str(), ::testing::HasSubstr("screenshot of frame 3"));
+  int w = 0;
+  int h = 0;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(data, nullptr) << file;
+  EXPECT_EQ(w, kWidth);
+  EXPECT_EQ(h, kHeight);
+  std::set<int> colours;
+  for (int i = 0; i < w * h; ++i)
+    colours.insert(data[i * 3] << 16 | data[i * 3 + 1] << 8 | data[i * 3 + 2]);
+  stbi_image_free(data);
+  fs::remove(file);
+  EXPECT_GT(colours.size(), 16u);
+}
+
+TEST_F(WindowTest, ContentFaultsKeepTheWindowShut) {
+  WindowOptions o;
+  o.run.content = kShipped;
+  o.run.scene = "Nowhere";
+  o.paced = false;
+  EXPECT_EQ(WindowedGame::open(o, registry_, err_), nullptr);
+  EXPECT_THAT(err_.str(), ::testing::HasSubstr("no scene named 'Nowhere'"));
+}
+
+}  // namespace
