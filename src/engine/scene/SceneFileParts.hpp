@@ -29,19 +29,6 @@ class Faults {
   std::vector<std::string> lines_;
 };
 
-// A file's shown name, shared by every value read from it (there are thousands).
-class FileName {
- public:
-  FileName() : name_(std::make_shared<const std::string>()) {}
-  explicit FileName(std::string name)
-      : name_(std::make_shared<const std::string>(std::move(name))) {}
-  operator const std::string&() const { return *name_; }
-  bool empty() const { return name_->empty(); }
-
- private:
-  std::shared_ptr<const std::string> name_;
-};
-
 // The steps of the JSON pointers of one scene read, kept together so that the thousands of
 // pointers a scene needs (one per field and property) cost a short key each. Their text is
 // only put together when a fault is reported.
@@ -49,7 +36,27 @@ struct PointerStep {
   const PointerStep* parent;
   std::string key;
 };
-using PointerArena = std::deque<PointerStep>;
+
+// What the values read from scene files point into: their pointers' steps and the shown names
+// of the files. It outlives the raw nodes.
+struct PointerArena {
+  std::deque<PointerStep> steps;
+  std::deque<std::string> files;
+};
+
+// A file's shown name, shared by every value read from it (there are thousands).
+class FileName {
+ public:
+  FileName() = default;
+  FileName(PointerArena& arena, std::string name)
+      : name_(&arena.files.emplace_back(std::move(name))) {}
+  operator const std::string&() const { return name_ ? *name_ : empty_; }
+  bool empty() const { return name_ == nullptr || name_->empty(); }
+
+ private:
+  static inline const std::string empty_;
+  const std::string* name_ = nullptr;
+};
 
 class JsonPointer {
  public:

@@ -48,7 +48,7 @@ class Reader {
     std::vector<std::unique_ptr<RawNode>> roots;
     std::optional<Json> doc = parse(file, FileName(), "");
     if (!doc) return roots;
-    FileName shown(shownName(file));
+    FileName shown(pointers_, shownName(file));
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
       faults_.add(shown, "", "a scene file is an object with an \"objects\" list");
       return roots;
@@ -118,7 +118,8 @@ class Reader {
       node->id = nextId_++;
       if (prefabRoot) base = node->id;
       node->origin = {file, ptr, base};
-      if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+      if (!j.contains("name") || !j["name"].is_string() ||
+          j["name"].get_ref<const std::string&>().empty()) {
         faults_.add(file, joinPointer(ptr, "name"),
                     "every object needs a \"name\" (a non-empty string)");
       }
@@ -172,7 +173,7 @@ class Reader {
     if (!doc) return nullptr;
     stack_.push_back(key);
     std::unique_ptr<RawNode> node =
-        readObject(*doc, FileName(shownName(relFile)), JsonPointer(pointers_), -1, true);
+        readObject(*doc, FileName(pointers_, shownName(relFile)), JsonPointer(pointers_), -1, true);
     stack_.pop_back();
     if (!node) return nullptr;
     if (j.contains("overrides"))
@@ -189,7 +190,8 @@ class Reader {
       auto it = j.find(key);
       if (it == j.end()) return;
       if (it->is_string()) {
-        out = it->get<std::string>();
+        // The document is ours: take the text rather than copy it.
+        out = std::move(it->get_ref<std::string&>());
       } else {
         bad(key, "a string");
       }
@@ -261,7 +263,7 @@ class Reader {
         continue;
       }
       RawScript rs;
-      rs.type = s["type"].get<std::string>();
+      rs.type = std::move(s["type"].get_ref<std::string&>());
       rs.origin = at;
       for (const auto& [key, _] : s.items()) {
         if (key != "type" && key != "enabled" && key != "fields")
@@ -405,7 +407,7 @@ JsonPointer JsonPointer::child(std::string_view key) const {
   }
   c.arena_ = arena_;
   c.prefix_ = prefix_;
-  c.step_ = &arena_->emplace_back(PointerStep{step_, escapeKey(key)});
+  c.step_ = &arena_->steps.emplace_back(PointerStep{step_, escapeKey(key)});
   return c;
 }
 
