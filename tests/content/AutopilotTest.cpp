@@ -30,7 +30,8 @@ struct PilotRun {
 
 // One level played by the autopilot through the scenario runner, dumped.
 PilotRun autopilot(const fs::path& content, const std::string& scene,
-                   const std::optional<fs::path>& script = std::nullopt) {
+                   const std::optional<fs::path>& script = std::nullopt,
+                   std::vector<std::pair<std::string, int>> prefs = {}) {
   Registry registry;
   registerGameScripts(registry);
   RunOptions o;
@@ -39,6 +40,7 @@ PilotRun autopilot(const fs::path& content, const std::string& scene,
   o.frames = kAutopilotFrames;
   o.autopilot = true;
   o.script = script;
+  o.prefs = std::move(prefs);
   o.dump = "-";
   std::ostringstream out;
   std::ostringstream err;
@@ -173,4 +175,17 @@ TEST(Autopilot, WithoutARouteOnlyPressesOk) {
               Contains("autopilot: no object named 'Route' in this scene; nothing to drive"));
   EXPECT_EQ(r.dump["frame"], 120);
   EXPECT_EQ(r.dump["outcome"]["success"], false);
+}
+
+// The showroom's choice drives the level: only that prepared vehicle is there, with its own
+// tuning, and the level is still won with it.
+TEST(Autopilot, LevelIsPlayedWithTheVehicleChosenInTheShowroom) {
+  for (auto [choice, vehicle] :
+       std::vector<std::pair<int, std::string>>{{0, "Truck"}, {6, "Truck7"}, {10, "Truck11"}}) {
+    PilotRun r = autopilot(shipped(), "Level02", std::nullopt, {{"PlayerInfo", choice}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.dump["outcome"]["success"], true) << vehicle;
+    for (const char* other : {"Truck", "Truck2", "Truck7", "Truck11"})
+      EXPECT_EQ(active(r, other), other == vehicle) << "PlayerInfo " << choice << ": " << other;
+  }
 }
