@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,8 @@ struct TextData {
 
 struct ImageData {
   float fillAmount = 1.0f;
+  // Red, green, blue, alpha in 0..1; unset draws in the theme's fill colour.
+  std::optional<std::array<float, 4>> color;
 };
 
 struct ButtonData {

@@ -63,7 +63,7 @@ TEST(LevelLoader, BarFollowsProgressAndIsFullOnlyAtExactlyPointNine) {
   World world(WorldServices{nullptr, &log, nullptr, nullptr, {}});
   ScriptType t = describeScript<Host>("Host");
   SceneObject bar = world.createObject("Bar");
-  world.components(bar)->image = ImageData{0.0f};
+  world.components(bar)->image.emplace().fillAmount = 0.0f;
   auto* host = world.addScript<Host>(world.createObject("Menu"), t);
   ScriptedScenes scenes;
   host->scenes = &scenes;

@@ -137,3 +137,10 @@ TEST_F(UiLayoutTest, ThePointerReachesTheTopmostButtonAndAPanelShieldsWhatLiesBe
 }
 
 }  // namespace
+
+TEST_F(UiLayoutTest, AnImageKeepsTheColourItsSceneGives) {
+  layOut();
+  ASSERT_TRUE(of("Canvas/Level/Bar").fill.has_value());
+  EXPECT_FLOAT_EQ(of("Canvas/Level/Bar").fill->g, 0.75f);
+  EXPECT_FALSE(of("Canvas/Menu/B6/Lock").fill.has_value()) << "no colour given: the theme's";
+}

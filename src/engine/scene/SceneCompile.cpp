@@ -430,9 +430,16 @@ class Compiler {
         break;
       case ComponentKind::Image:
         checked({{"fillAmount", Prop::Number}, {"color", Prop::Color}});
-        oc.image = ImageData{clamp01(p.contains("fillAmount") && p["fillAmount"].is_number()
-                                         ? p["fillAmount"].get<float>()
-                                         : 1.0f)};
+        oc.image = ImageData{};
+        oc.image->fillAmount = clamp01(p.contains("fillAmount") && p["fillAmount"].is_number()
+                                           ? p["fillAmount"].get<float>()
+                                           : 1.0f);
+        if (p.contains("color") && propOk(Prop::Color, p["color"])) {
+          const Json& c = p["color"];
+          oc.image->color =
+              std::array<float, 4>{c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
+                                   c.size() == 4 ? c[3].get<float>() : 1.0f};
+        }
         break;
       case ComponentKind::Button:
         checked({{"interactable", Prop::Bool}, {"label", Prop::String}, {"onClick", Prop::Any}});

@@ -61,6 +61,7 @@ struct Node {
   std::string text;
   float fontPixels = 0.0f;
   float amount = 0.0f;
+  std::optional<UiColor> fill;
   bool interactable = true;
   bool framed = false;
   Flow flow = Flow::Column;
@@ -123,6 +124,8 @@ class Builder {
     } else if (c.image) {
       n.kind = UiElement::Kind::Image;
       n.amount = c.image->fillAmount;
+      if (const auto& rgba = c.image->color)
+        n.fill = UiColor{(*rgba)[0], (*rgba)[1], (*rgba)[2], (*rgba)[3]};
     } else if (c.slider) {
       n.kind = UiElement::Kind::Slider;
       n.amount = c.slider->value;
@@ -284,6 +287,7 @@ class Builder {
     e.lines = n.lines;
     e.fontPixels = n.fontPixels;
     e.amount = n.amount;
+    e.fill = n.fill;
     e.interactable = n.interactable;
     e.overlay = overlay;
     if (n.rect && n.rect->color) {

@@ -54,6 +54,8 @@ struct UiElement {
   float fontPixels = 0.0f;
   // An image's fill amount or a slider's value, 0..1.
   float amount = 0.0f;
+  // An image's own fill colour, when its scene gives one.
+  std::optional<UiColor> fill;
   bool interactable = true;
   // Lies over a button (a lock or a marker) rather than taking space of its own.
   bool overlay = false;

@@ -131,7 +131,7 @@ void UiRenderer::element(const UiElement& e) {
         rect({r.x, r.y, r.w * e.amount, r.h}, kOverlay);
       } else {
         rect(r, kTrack);
-        rect({r.x, r.y, r.w * e.amount, r.h}, kFill);
+        rect({r.x, r.y, r.w * e.amount, r.h}, e.fill.value_or(kFill));
       }
       break;
     case UiElement::Kind::Slider: {
