@@ -217,6 +217,36 @@ TEST_F(WindowTest, KeysAndDragsReachTheFramesInput) {
   EXPECT_FLOAT_EQ(input.axis("Mouse X"), 0.0f);
 }
 
+TEST_F(WindowTest, APointerHeldOnTheStickTiltsItAndLettingGoCentresIt) {
+  open(kYard, "Stick");
+  frames(1);
+  UiRect r = rectOf("Canvas/Stick");
+  SceneObject stick = game_->session().world().findPath("Canvas/Stick");
+  auto axes = [&] { return *game_->session().world().components(stick)->joystick; };
+  SDL_Event e{};
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = static_cast<int>(r.x + r.w / 2.0f);
+  e.button.y = static_cast<int>(r.y + r.h / 2.0f);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  push(e);
+  SDL_Event drag{};
+  drag.type = SDL_MOUSEMOTION;
+  drag.motion.state = SDL_BUTTON_LMASK;
+  drag.motion.xrel = static_cast<int>(r.w / 4.0f);
+  drag.motion.yrel = -static_cast<int>(r.h);
+  push(drag);
+  frames(1);
+  EXPECT_NEAR(axes().horizontal, 0.5f, 0.02f);
+  EXPECT_FLOAT_EQ(axes().vertical, 1.0f) << "up the screen, and no further than the edge";
+  EXPECT_FLOAT_EQ(game_->session().input().axis("Mouse X"), 0.0f)
+      << "holding the stick is no look-around";
+  e.type = SDL_MOUSEBUTTONUP;
+  push(e);
+  frames(1);
+  EXPECT_FLOAT_EQ(axes().horizontal, 0.0f);
+  EXPECT_FLOAT_EQ(axes().vertical, 0.0f);
+}
+
 TEST_F(WindowTest, ScreenshotOfTheLastFrameIsWrittenAsAPng) {
   fs::path file =
       fs::temp_directory_path() / ("firetruck-shot-" + std::to_string(getpid()) + ".png");

@@ -106,7 +106,7 @@ void SdlInput::handle(World& world, const SDL_Event& e) {
       float dx = static_cast<float>(e.motion.xrel);
       float dy = static_cast<float>(e.motion.yrel);
       window_.toDrawable(dx, dy);
-      drag(kMouse, dx, dy);
+      drag(world, kMouse, dx, dy);
       break;
     }
     case SDL_FINGERDOWN:
@@ -121,7 +121,7 @@ void SdlInput::handle(World& world, const SDL_Event& e) {
       break;
     }
     case SDL_FINGERMOTION:
-      drag(e.tfinger.fingerId, e.tfinger.dx * static_cast<float>(w),
+      drag(world, e.tfinger.fingerId, e.tfinger.dx * static_cast<float>(w),
            e.tfinger.dy * static_cast<float>(h));
       break;
     default:
@@ -138,11 +138,43 @@ SceneObject SdlInput::buttonAt(World& world, float x, float y) {
 // A button is pressed when the pointer goes down and comes up on it, as on a phone.
 void SdlInput::pointerDown(World& world, long long pointer, float x, float y) {
   std::erase_if(presses_, [&](const Press& p) { return p.pointer == pointer; });
+  std::erase_if(sticks_, [&](const StickHold& s) { return s.pointer == pointer; });
   SceneObject button = buttonAt(world, x, y);
-  if (button.isSet()) presses_.push_back({pointer, button});
+  if (button.isSet()) {
+    presses_.push_back({pointer, button});
+    return;
+  }
+  // The topmost stick under the pointer takes it; it is drawn after what lies beneath it.
+  std::vector<UiElement> elements = layout_(world);
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    if (it->kind != UiElement::Kind::Joystick || !it->rect.contains(x, y)) continue;
+    sticks_.push_back({pointer, it->object, it->rect, x, y});
+    moveStick(world, sticks_.back(), x, y);
+    return;
+  }
+}
+
+// The stick leans by how far the pointer is from its centre, full at its edge.
+void SdlInput::moveStick(World& world, StickHold& hold, float x, float y) {
+  hold.x = x;
+  hold.y = y;
+  ObjectComponents* c = hold.stick.alive() ? world.components(hold.stick) : nullptr;
+  if (c == nullptr || !c->joystick) return;
+  float half = std::max(1.0f, std::min(hold.area.w, hold.area.h) / 2.0f);
+  c->joystick->horizontal =
+      std::clamp((x - (hold.area.x + hold.area.w / 2.0f)) / half, -1.0f, 1.0f);
+  c->joystick->vertical = std::clamp(((hold.area.y + hold.area.h / 2.0f) - y) / half, -1.0f, 1.0f);
 }
 
 void SdlInput::pointerUp(World& world, long long pointer, float x, float y) {
+  auto held = std::find_if(sticks_.begin(), sticks_.end(),
+                           [&](const StickHold& s) { return s.pointer == pointer; });
+  if (held != sticks_.end()) {
+    // Let go, the stick springs back to the middle.
+    moveStick(world, *held, held->area.x + held->area.w / 2.0f, held->area.y + held->area.h / 2.0f);
+    sticks_.erase(held);
+    return;
+  }
   auto it = std::find_if(presses_.begin(), presses_.end(),
                          [&](const Press& p) { return p.pointer == pointer; });
   if (it == presses_.end()) return;
@@ -151,7 +183,13 @@ void SdlInput::pointerUp(World& world, long long pointer, float x, float y) {
   if (pressed.alive() && buttonAt(world, x, y) == pressed) world.click(pressed);
 }
 
-void SdlInput::drag(long long pointer, float dx, float dy) {
+void SdlInput::drag(World& world, long long pointer, float dx, float dy) {
+  for (StickHold& s : sticks_) {
+    if (s.pointer == pointer) {
+      moveStick(world, s, s.x + dx, s.y + dy);
+      return;
+    }
+  }
   // A drag that began on a button is no look-around.
   for (const Press& p : presses_)
     if (p.pointer == pointer) return;

@@ -16,7 +16,8 @@ union SDL_Event;
 
 // The window's input, sampled in the input phase: keys (held ones drive the truck and walk
 // the firefighter; Escape and the device's back key are Escape), pointer and finger drags as
-// the "Mouse X" / "Mouse Y" axes, clicks and taps on buttons, and closing the window. With a
+// the "Mouse X" / "Mouse Y" axes, clicks and taps on buttons, a pointer or finger held on an
+// on-screen joystick tilting it, and closing the window. With a
 // scenario script, its events of the frame apply after the window's.
 class SdlInput final : public InputSource {
  public:
@@ -36,12 +37,21 @@ class SdlInput final : public InputSource {
     long long pointer;  // the mouse, or a finger's id
     SceneObject button;
   };
+  // A pointer holding an on-screen stick: where it is now, and the stick's square.
+  struct StickHold {
+    long long pointer;
+    SceneObject stick;
+    UiRect area;
+    float x;
+    float y;
+  };
 
   void handle(World& world, const SDL_Event& e);
   void pointerDown(World& world, long long pointer, float x, float y);
   void pointerUp(World& world, long long pointer, float x, float y);
-  void drag(long long pointer, float dx, float dy);
+  void drag(World& world, long long pointer, float dx, float dy);
   SceneObject buttonAt(World& world, float x, float y);
+  void moveStick(World& world, StickHold& hold, float x, float y);
   void walk(World& world);
 
   FrameInput& input_;
@@ -51,6 +61,7 @@ class SdlInput final : public InputSource {
   Layout layout_;
   ScriptedEvents* script_;
   std::vector<Press> presses_;
+  std::vector<StickHold> sticks_;
   float dragX_ = 0.0f;
   float dragY_ = 0.0f;
   float walkX_ = 0.0f;
