@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/scene/SceneFileParts.hpp"
@@ -69,9 +70,12 @@ BuildList loadBuildList(const fs::path& contentDir, const Registry& registry) {
 std::vector<std::string> validateContent(const fs::path& contentDir, const Registry& registry) {
   BuildList list = loadBuildList(contentDir, registry);
   std::vector<std::string> faults = list.faults;
+  // A fault inside a prefab shows once, not once for every scene that uses the prefab.
+  std::set<std::string> seen(faults.begin(), faults.end());
   for (const SceneEntry& e : list.scenes) {
     BlueprintResult r = e.source();
-    faults.insert(faults.end(), r.faults.begin(), r.faults.end());
+    for (std::string& f : r.faults)
+      if (seen.insert(f).second) faults.push_back(std::move(f));
   }
   return faults;
 }

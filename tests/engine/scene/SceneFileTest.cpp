@@ -193,3 +193,20 @@ TEST_F(SceneFileTest, BuildListFaultsAndValidation) {
   EXPECT_THAT(faults[2], HasSubstr("b.json: /objects/0/scripts/0/type"));
   EXPECT_TRUE(validateContent(kLoader, registry_).empty());
 }
+
+TEST_F(SceneFileTest, AFaultyPrefabUsedByTwoScenesIsReportedOnce) {
+  TempContent content;
+  content.write("scenes.json", R"({"scenes": [{"name": "A", "file": "a.json"},
+                                              {"name": "B", "file": "b.json"},
+                                              {"name": "C", "file": "c.json"}]})");
+  content.write("prefabs/p.json", R"({"name": "P", "scripts": [{"type": "Nope"}]})");
+  content.write("a.json", R"({"objects": [{"prefab": "prefabs/p.json"}]})");
+  content.write("b.json",
+                R"({"objects": [{"prefab": "prefabs/p.json"}, {"name": "X", "actve": 1}]})");
+  content.write("c.json", R"({"objects": [{"prefab": "prefabs/p.json", "name": "Q"}]})");
+  // The prefab's fault once for its name P (in A and B alike), once for Q, and B's own.
+  EXPECT_THAT(validateContent(content.dir(), registry_),
+              ::testing::UnorderedElementsAre(HasSubstr("p.json: /scripts/0/type: object 'P'"),
+                                              HasSubstr("p.json: /scripts/0/type: object 'Q'"),
+                                              HasSubstr("b.json: /objects/1/actve")));
+}
