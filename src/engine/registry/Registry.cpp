@@ -1,6 +1,5 @@
 #include "engine/registry/Registry.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,12 +22,4 @@ std::string_view Registry::nameOf(std::type_index type) const {
   for (const auto& t : types_)
     if (t.cppType == type) return t.name;
   return {};
-}
-
-std::vector<std::string> Registry::names() const {
-  std::vector<std::string> out;
-  for (const auto& t : types_)
-    out.push_back(t.name);
-  std::sort(out.begin(), out.end());
-  return out;
 }

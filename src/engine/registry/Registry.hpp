@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <vector>
 
 #include "platform/ScriptCatalog.hpp"
 
@@ -19,7 +18,6 @@ class Registry final : public ScriptCatalog {
   const ScriptType* find(std::string_view name) const;
   // The registered name of a C++ type, or "" when it is not registered.
   std::string_view nameOf(std::type_index type) const;
-  std::vector<std::string> names() const;
 
  private:
   std::deque<ScriptType> types_;

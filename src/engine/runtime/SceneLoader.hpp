@@ -42,7 +42,6 @@ class SceneLoader final : public Scenes {
   void beginFrame(World& world);
 
   int indexOf(std::string_view name) const;
-  const std::vector<SceneEntry>& buildList() const { return buildList_; }
   // False when the last switch attempted was refused for faults.
   bool lastLoadFailed() const { return lastLoadFailed_; }
 

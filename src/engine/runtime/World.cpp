@@ -228,13 +228,19 @@ std::vector<SceneObject> World::objects() const {
   return out;
 }
 
+// The scale an object's local position is stretched by: its ancestors' scales multiplied.
+Vec3 World::scaleOf(uint32_t index) const {
+  Vec3 scale = Vec3::one();
+  for (uint32_t i = index; i != kNone; i = records_[i].parent)
+    scale = mul(scale, records_[i].scale);
+  return scale;
+}
+
 Pose World::worldPoseOf(uint32_t index) const {
   const Record& r = records_[index];
   if (r.parent == kNone) return r.local;
   Pose p = worldPoseOf(r.parent);
-  Vec3 scale = Vec3::one();
-  for (uint32_t i = r.parent; i != kNone; i = records_[i].parent)
-    scale = mul(scale, records_[i].scale);
+  Vec3 scale = scaleOf(r.parent);
   return {p.position + p.rotation * mul(scale, r.local.position), p.rotation * r.local.rotation};
 }
 
@@ -251,9 +257,7 @@ void World::setWorldPose(ObjectId id, Pose pose) {
     return;
   }
   Pose p = worldPoseOf(r->parent);
-  Vec3 scale = Vec3::one();
-  for (uint32_t i = r->parent; i != kNone; i = records_[i].parent)
-    scale = mul(scale, records_[i].scale);
+  Vec3 scale = scaleOf(r->parent);
   Quat inv = inverse(p.rotation);
   r->local.position = div(inv * (pose.position - p.position), scale);
   r->local.rotation = normalize(inv * pose.rotation);

@@ -92,7 +92,6 @@ class World final : public ObjectSpace, public ScriptHost {
   // Until set, the world has local ad simulators of its own and no settings.
   void setAds(AdNetworks ads) { ads_ = ads; }
   void setSettings(const Settings* settings) { settings_ = settings; }
-  Log& logSink() { return *services_.log; }
   // The frame's input, or null for a world built without one.
   const Input* inputOrNull() const { return services_.input; }
   VehicleSettings vehicleSettings() { return VehicleSettings(&vehicleSettings_); }
@@ -193,6 +192,7 @@ class World final : public ObjectSpace, public ScriptHost {
   void compactOrder();
   void runDestroys();
   Pose worldPoseOf(uint32_t index) const;
+  Vec3 scaleOf(uint32_t index) const;
   bool activeParent(uint32_t index) const;
 
   WorldServices services_;
