@@ -17,17 +17,17 @@ class AdsTest : public LevelTest {
 };
 
 TEST_F(AdsTest, OneManagerRotatesOverTheThreeNetworksAcrossLevels) {
-  go("Start");
+  start("Start");
   ASSERT_NE(AdsManager::instance, nullptr);
-  frames(5);  // banner and interstitial loaded
+  steps(5);  // banner and interstitial loaded
   take();
   std::vector<std::vector<std::string>> pressed;
   for (const char* level : {"Level01", "Level02", "Level03", "Level04"}) {
-    go(level);
+    start(level);
     take();
     hud().Btn_Next();
     pressed.push_back(take());
-    frames(1);
+    steps(1);
     EXPECT_EQ(loader_->currentName(), "LevelsSelection");
   }
   EXPECT_THAT(pressed[0], ElementsAre("interstitial#2: show"));
@@ -41,7 +41,7 @@ TEST_F(AdsTest, OneManagerRotatesOverTheThreeNetworksAcrossLevels) {
 }
 
 TEST_F(AdsTest, ShowAdWithoutALoadedInterstitialRequestsOneAndStillMovesOn) {
-  go("Start");  // the interstitial is not loaded yet
+  start("Start");  // the interstitial is not loaded yet
   take();
   ads().ShowAd();
   auto calls = take();
@@ -53,14 +53,14 @@ TEST_F(AdsTest, ShowAdWithoutALoadedInterstitialRequestsOneAndStillMovesOn) {
 }
 
 TEST_F(AdsTest, ShowAdWhenReadyLeavesTheRotationAlone) {
-  go("Start");
+  start("Start");
   ads().ShowAdWhenReady();
   ads().ShowAdWhenReady();
   EXPECT_EQ(ads().counter, 0);
 }
 
 TEST_F(AdsTest, LiveAndTestIdentifiersAndTheVideoNetworkAlwaysInTestMode) {
-  go("Start");
+  start("Start");
   auto live = take();
   EXPECT_THAT(live, Contains("main: initialize sim-app-pub-1111111111111111~2222222222"));
   EXPECT_THAT(live,
@@ -101,7 +101,7 @@ TEST_F(AdsTest, EveryRequestCarriesBothTestDevicesInBuilderOrder) {
                {1, "J7J7J7J7J7J7J7J7J7J7J7J7J7J7J7J7"},
                {2, "ABABABABABABABABABABABABABABABAB"},
                {7, AdsManager::kOtherDeviceId}};
-  go("Start");
+  start("Start");
   for (const Case& c : cases) {
     ads().device = static_cast<AdsManager::TestingDevice>(c.device);
     ads().OnLoad();
@@ -126,7 +126,7 @@ TEST_F(AdsTest, HandlersWriteTheirLinesAndTheBannerFailureItsOwnWording) {
   failing.banner.failMessage = "Network error";
   AdSimulators sims(failing);
   world_.setAds(sims.networks());
-  go("Start");
+  start("Start");
   for (int i = 0; i < 5; ++i)
     sims.tick();
   EXPECT_THAT(log_.lines(),
@@ -155,7 +155,7 @@ class AdsOtherContentTest : public ContentFixture {
 };
 
 TEST_F(AdsOtherContentTest, ContentOfAnotherKindShowsNothing) {
-  go("Start");
+  start("Start");
   take();
   ads().ShowAdWhenReady();
   EXPECT_THAT(take(), ElementsAre("video: placementContent 9900"));
@@ -172,45 +172,45 @@ TEST_F(AdsTest, BannerAndInterstitialCallsBeforeTheyExistDoNothing) {
 }
 
 TEST_F(AdsTest, RestartInLevelFiveLandsInTheLevelListWithTheLoadingScreenAndTimeScaleOne) {
-  go("Start");
-  go("Level05");
+  start("Start");
+  start("Level05");
   hud().Dia_Failed();
   EXPECT_EQ(world_.clock().timeScale(), 0.0f);
   hud().Btn_Restart();
   EXPECT_TRUE(shown("HUD/Loading")) << "the steps after the load request still run";
   EXPECT_EQ(world_.clock().timeScale(), 1.0f);
   EXPECT_EQ(loader_->currentName(), "Level05");
-  frames(1);
+  steps(1);
   EXPECT_EQ(loader_->currentName(), "LevelsSelection");
   EXPECT_EQ(ads().counter, 1);
 }
 
 TEST_F(AdsTest, ExitsWithoutAManagerLogAndStillLeave) {
-  go("Level02");
+  start("Level02");
   ASSERT_EQ(AdsManager::instance, nullptr);
   hud().BtnLevels();
-  frames(1);
+  steps(1);
   EXPECT_EQ(loader_->currentName(), "LevelsSelection");
   EXPECT_THAT(log_.lines(), Contains("level: no ad manager is loaded; leaving without an ad"));
 }
 
 TEST_F(AdsTest, DestroyedManagerIsNoLongerTheInstance) {
-  go("Start");
+  start("Start");
   SceneObject holder = world_.findPath("AdsManager");
   ASSERT_EQ(AdsManager::instance, holder.script<AdsManager>());
   holder.destroy();
-  frames(3);
+  steps(3);
   EXPECT_EQ(AdsManager::instance, nullptr);
   // A banner event after the manager is gone reaches nobody.
   EXPECT_THAT(log_.lines(), Not(Contains("HandleAdLoaded event received")));
 }
 
 TEST_F(AdsTest, MainMenuAndLevelButtonsLeaveWithoutTouchingTheTimeScale) {
-  go("Start");
-  go("Level02");
+  start("Start");
+  start("Level02");
   hud().Dia_Paused();
   hud().Btn_MainMenu();
-  frames(1);
+  steps(1);
   EXPECT_EQ(loader_->currentName(), "MenuScene");
   EXPECT_EQ(world_.clock().timeScale(), 0.0f);
 }

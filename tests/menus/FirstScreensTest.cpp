@@ -4,24 +4,24 @@
 TEST_F(MenusTest, SplashRequestsMainMenuThreeSecondsAfterItBeginsEvenFromAStoppedWorld) {
   for (float entryScale : {1.0f, 0.0f}) {
     world_.clock().setTimeScale(entryScale);
-    go("Splash");
+    start("Splash");
     EXPECT_EQ(world_.clock().timeScale(), 1.0f) << entryScale;
-    frames(179);
+    steps(179);
     ASSERT_EQ(loader_->currentName(), "Splash") << entryScale;
     // The 3 s call runs in this frame; the request switches at the start of the next.
-    frames(1);
+    steps(1);
     ASSERT_EQ(loader_->currentName(), "Splash") << entryScale;
-    frames(1);
+    steps(1);
     EXPECT_EQ(loader_->currentName(), "Main Menu") << entryScale;
   }
 }
 
 TEST_F(MenusTest, IntroRevealsThreeThenOneAndTwoThenOpensMenuScene) {
-  go("Intro");
+  start("Intro");
   long begun = world_.clock().frameCount();
   long threeAt = 0, oneAt = 0, twoAt = 0;
   while (loader_->currentName() == "Intro") {
-    frames(1);
+    steps(1);
     ASSERT_LT(world_.clock().frameCount() - begun, 1000) << "the intro never ended";
     if (loader_->currentName() != "Intro") break;
     long f = world_.clock().frameCount() - begun;
@@ -39,13 +39,13 @@ TEST_F(MenusTest, IntroRevealsThreeThenOneAndTwoThenOpensMenuScene) {
 
 TEST_F(MenusTest, IntroLeavesTheTimeScaleAloneAndStandsStillWhileItIsZero) {
   world_.clock().setTimeScale(0.0f);
-  go("Intro");
-  frames(400);
+  start("Intro");
+  steps(400);
   EXPECT_EQ(world_.clock().timeScale(), 0.0f);
   EXPECT_EQ(loader_->currentName(), "Intro");
   EXPECT_FALSE(shown("Intro/Three"));
   world_.clock().setTimeScale(1.0f);
-  frames(90);
+  steps(90);
   EXPECT_TRUE(shown("Intro/Three"));
   EXPECT_FALSE(shown("Intro/One"));
 }

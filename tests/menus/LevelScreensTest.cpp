@@ -27,7 +27,7 @@ TEST_F(MenusTest, BothScreensUnlockPositionsZeroToProgressCutAtTheEndOfTheList) 
     prefs_->write("opll", c.opll);
     // The ten-slot screen runs the world again when it loads.
     world_.clock().setTimeScale(0.0f);
-    go("LevelsSelection");
+    start("LevelsSelection");
     EXPECT_GT(world_.clock().deltaTime(), 0.0f) << c.opll;
     EXPECT_EQ(log_.lines().back(), std::to_string(c.opll));
     for (int k = 1; k <= 10; ++k) {
@@ -36,7 +36,7 @@ TEST_F(MenusTest, BothScreensUnlockPositionsZeroToProgressCutAtTheEndOfTheList) 
       EXPECT_EQ(shown(slot(k) + "/Lock"), !open) << c.opll << " slot " << k;
     }
     world_.clock().setTimeScale(0.0f);
-    go("Level Selection");
+    start("Level Selection");
     EXPECT_EQ(world_.clock().timeScale(), 0.0f) << "the twelve-button screen leaves it alone";
     for (int k = 1; k <= 12; ++k)
       EXPECT_EQ(Button(at(levelButton(k))).interactable(), k <= c.buttons) << c.opll << " " << k;
@@ -46,7 +46,7 @@ TEST_F(MenusTest, BothScreensUnlockPositionsZeroToProgressCutAtTheEndOfTheList) 
 }
 
 TEST_F(MenusTest, TenSlotScreenMarksOneSlotAndLoadsOnlyAMarkedOne) {
-  go("LevelsSelection");
+  start("LevelsSelection");
   auto& screen = script<LevelSelection>("Slots");
   auto markers = [&] {
     std::vector<int> on;
@@ -55,7 +55,7 @@ TEST_F(MenusTest, TenSlotScreenMarksOneSlotAndLoadsOnlyAMarkedOne) {
     return on;
   };
   click("Slots/Play");
-  frames(1);
+  steps(1);
   EXPECT_EQ(loader_->currentName(), "LevelsSelection") << "nothing marked yet";
   EXPECT_FALSE(shown("Loading"));
 
@@ -74,18 +74,18 @@ TEST_F(MenusTest, TenSlotScreenMarksOneSlotAndLoadsOnlyAMarkedOne) {
 
   click("Slots/Play");
   EXPECT_TRUE(shown("Loading")) << "shown while the request waits for the frame's end";
-  frames(1);
+  steps(1);
   EXPECT_EQ(loader_->currentName(), "Level07");
 }
 
 TEST_F(MenusTest, SlotButtonsMarkTheirSlotOnceUnlocked) {
   prefs_->write("opll", 1);
-  go("LevelsSelection");
+  start("LevelsSelection");
   EXPECT_FALSE(world_.click(at(slot(3)))) << "locked";
   click(slot(2));
   EXPECT_EQ(script<LevelSelection>("Slots").c, 2);
   click("Slots/Play");
-  frames(1);
+  steps(1);
   EXPECT_EQ(loader_->currentName(), "Level02");
 }
 
@@ -99,7 +99,7 @@ TEST_F(MenusTest, TenSlotBackAtBuildIndexSixShowsTheVideoAdAndLoadsIndexFive) {
   EXPECT_TRUE(shown("Loading"));
   int n = 0;
   while (loader_->currentName() == "LevelsSelection") {
-    frames(1);
+    steps(1);
     ASSERT_LT(++n, 100);
   }
   EXPECT_EQ(loader_->currentBuildIndex(), 5);
@@ -112,10 +112,10 @@ TEST_F(MenusTest, BackButtonsWithoutAnAdManagerSaySoAndStillGoBack) {
     const char* button;
   } cases[] = {{"LevelsSelection", "Slots/Back"}, {"Level Selection", "Levels/Back"}};
   for (const Case& c : cases) {
-    go(c.scene);
+    start(c.scene);
     click(c.button);
     EXPECT_EQ(log_.lines().back(), "menus: no ad manager is loaded; going back without an ad");
-    frames(3);
+    steps(3);
     EXPECT_EQ(loader_->currentName(), "MenuScene") << c.scene;
   }
 }
@@ -124,12 +124,12 @@ TEST_F(MenusTest, EachLevelButtonLoadsItsLevelAndEvenOnesUpToTenRecordTheTier) {
   prefs_->write("opll", 11);
   for (int level = 1; level <= 12; ++level) {
     prefs_->write("levelscore", 99);
-    go("Level Selection");
+    start("Level Selection");
     click(levelButton(level));
     EXPECT_TRUE(shown("Levels/loading")) << level;
     int expected = level % 2 == 0 && level <= 10 ? level / 2 : 99;
     EXPECT_EQ(prefs_->read("levelscore"), expected) << level;
-    frames(1);
+    steps(1);
     char name[16];
     std::snprintf(name, sizeof name, "Level%02d", level);
     EXPECT_EQ(loader_->currentName(), name);
@@ -137,13 +137,13 @@ TEST_F(MenusTest, EachLevelButtonLoadsItsLevelAndEvenOnesUpToTenRecordTheTier) {
 }
 
 TEST_F(MenusTest, LevelButtonWithoutItsLoadingOverlaySaysSoAndStillStartsTheLevel) {
-  go("Level Selection");
+  start("Level Selection");
   at("Levels/loading").destroy();
-  frames(1);
+  steps(1);
   script<LevelsScript>("Levels").level3();
   EXPECT_EQ(log_.lines().back(),
             "menus: 'Levels' has no child named loading; starting the level without it");
-  frames(1);
+  steps(1);
   EXPECT_EQ(loader_->currentName(), "Level03");
 }
 
@@ -151,16 +151,16 @@ TEST_F(MenusTest, EscapeOnTheTwelveButtonScreenGoesBackWithoutAnAdAndBackWithOne
   goWithAds("Level Selection");
   take();
   input_.pressKey(Key::Escape);
-  frames(1);
+  steps(1);
   input_.beginFrame();
   EXPECT_THAT(take(), IsEmpty()) << "no ad on the back key";
-  frames(1);
+  steps(1);
   EXPECT_EQ(loader_->currentName(), "MenuScene");
 
-  go("Level Selection");
+  start("Level Selection");
   take();
   click("Levels/Back");
   EXPECT_THAT(take(), ElementsAre("video: placementContent 9900", "video: show 9900"));
-  frames(1);
+  steps(1);
   EXPECT_EQ(loader_->currentName(), "MenuScene");
 }

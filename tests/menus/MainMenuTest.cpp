@@ -22,39 +22,39 @@ TEST_F(MenusTest, MainMenuShowsTheBannerAndKeepsTheScreenAwake) {
 }
 
 TEST_F(MenusTest, MainMenuWithoutAnAdManagerSaysSoAndStillKeepsTheScreenAwake) {
-  go("Main Menu");
+  start("Main Menu");
   EXPECT_TRUE(logged("menus: no ad manager is loaded; the main menu shows no banner"));
   EXPECT_TRUE(app_.screenAwake());
   EXPECT_THAT(take(), Not(Contains(HasSubstr(": show"))));
 }
 
 TEST_F(MenusTest, ConsentPanelOnAFreshStoreAgainAfterLaterNeverAfterAccept) {
-  go("Main Menu");
+  start("Main Menu");
   EXPECT_TRUE(shown("Privacy/Panel")) << "fresh store";
   click("Privacy/Panel/Later");
   EXPECT_FALSE(shown("Privacy/Panel"));
   EXPECT_EQ(prefs_->read("POLICY"), 0) << "Later stores nothing";
-  go("Main Menu");
+  start("Main Menu");
   EXPECT_TRUE(shown("Privacy/Panel")) << "shown again on the next visit";
   click("Privacy/Panel/Accept");
   EXPECT_FALSE(shown("Privacy/Panel"));
   EXPECT_EQ(prefs_->read("POLICY"), 1);
   EXPECT_EQ(PrivacyPolicy::GetPolicyValue(*prefs_), 1);
   for (const char* scene : {"MenuScene", "Main Menu"}) {
-    go(scene);
+    start(scene);
     EXPECT_FALSE(shown("Privacy/Panel")) << scene;
   }
 }
 
 TEST_F(MenusTest, PrivacyPageOpensAlsoAfterAccept) {
-  go("Main Menu");
+  start("Main Menu");
   script<PrivacyPolicy>("Privacy").Accept();
   script<PrivacyPolicy>("Privacy").PrivacyPolicyRedirection();
   EXPECT_EQ(log_.lines().back(), "app: open https://bluehose.example.test/privacy.html");
 }
 
 TEST_F(MenusTest, SoundOffThenOnSwitchesTheVolumeAndTheButtons) {
-  go("Main Menu");
+  start("Main Menu");
   click("Menu/SettingsButton");
   ASSERT_TRUE(shown("Menu/Settings"));
   EXPECT_TRUE(shown("Menu/Settings/SoundOff")) << "as authored: sound on";
@@ -72,18 +72,18 @@ TEST_F(MenusTest, SoundOffThenOnSwitchesTheVolumeAndTheButtons) {
 }
 
 TEST_F(MenusTest, PlayOpensTheTenSlotScreenAndLoadTheLevelShowsTheBarUntilTheSwitch) {
-  go("Main Menu");
+  start("Main Menu");
   click("Menu/Play");
-  frames(1);
+  steps(1);
   EXPECT_EQ(loader_->currentName(), "LevelsSelection");
 
-  go("Main Menu");
+  start("Main Menu");
   click("Menu/Intro");
   EXPECT_TRUE(shown("Loading"));
   EXPECT_TRUE(shown("Loading/Bar"));
   int n = 0;
   while (loader_->currentName() == "Main Menu") {
-    frames(1);
+    steps(1);
     ASSERT_LT(++n, 100);
   }
   EXPECT_EQ(loader_->currentName(), "Intro");
@@ -91,7 +91,7 @@ TEST_F(MenusTest, PlayOpensTheTenSlotScreenAndLoadTheLevelShowsTheBarUntilTheSwi
 }
 
 TEST_F(MenusTest, TheThreeLinksAreBuiltFromTheSettings) {
-  go("Main Menu");
+  start("Main Menu");
   click("Menu/More");
   EXPECT_EQ(
       log_.lines().back(),
@@ -144,7 +144,7 @@ TEST(MenuLinks, AHostThatIsNotAHostNameRefusesTheLink) {
 TEST_F(MenusTest, ARefusedLinkWritesOneLineAndOpensNothing) {
   JsonSettings bad({{"links", {{"privacyHost", "evil.test/x?"}}}}, "settings.json", &log_);
   world_.setSettings(&bad);
-  go("Main Menu");
+  start("Main Menu");
   size_t before = log_.lines().size();
   click("Privacy/Panel/Read");
   ASSERT_EQ(log_.lines().size(), before + 1);

@@ -28,9 +28,9 @@ class MenusTest : public ContentFixture {
   MenusTest() : ContentFixture("scenes/menus", {registerAdsScripts, registerMenusScripts}) {}
   // Through the splash first, so that its persistent ad manager is set up and loaded.
   void goWithAds(const std::string& scene) {
-    go("Splash");
-    frames(5);
+    start("Splash");
+    steps(5);
     ASSERT_NE(AdsManager::instance, nullptr);
-    go(scene);
+    start(scene);
   }
 };

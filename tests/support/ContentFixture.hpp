@@ -62,14 +62,12 @@ class ContentFixture : public ::testing::Test {
       sims_.tick();
     }
   }
-  void frames(int n) { steps(n); }
   // Switches to the scene and runs its first frame (OnLoad, OnBegin, one OnFrame).
   void start(const std::string& scene) {
     loader_->loadIndex(loader_->indexOf(scene));
     steps(1);
     ASSERT_EQ(loader_->currentName(), scene);
   }
-  void go(const std::string& scene) { start(scene); }
 
   SceneObject at(const std::string& path) {
     SceneObject o = world_.findPath(path);
