@@ -6,11 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/HeadlessApp.hpp"
-#include "engine/input/FrameInput.hpp"
-#include "engine/prefs/SqlitePrefsStore.hpp"
-#include "engine/runtime/LogBuffer.hpp"
-#include "engine/runtime/World.hpp"
+#include "support/WorldKit.hpp"
 
 namespace {
 
@@ -32,11 +28,8 @@ class Counter : public GameScript {
 };
 
 void BM_WorldStep10kScripts(benchmark::State& state) {
-  LogBuffer log;
-  auto prefs = SqlitePrefsStore::openInMemory(log);
-  FrameInput input;
-  HeadlessApp app(log);
-  World world(WorldServices{prefs.get(), &log, &input, &app, {}});
+  WorldKit kit;
+  World world(kit.services());
   ScriptType types[] = {describeScript<Spinner>("Spinner"), describeScript<Blinker>("Blinker"),
                         describeScript<Counter>("Counter")};
   for (int i = 0; i < kScripts; ++i)

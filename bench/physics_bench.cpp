@@ -6,12 +6,8 @@
 
 #include <string>
 
-#include "engine/app/HeadlessApp.hpp"
-#include "engine/input/FrameInput.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
-#include "engine/prefs/SqlitePrefsStore.hpp"
-#include "engine/runtime/LogBuffer.hpp"
-#include "engine/runtime/World.hpp"
+#include "support/WorldKit.hpp"
 
 namespace {
 
@@ -82,13 +78,9 @@ void buildLevel(World& world) {
 }
 
 void BM_PhysicsLevelFrame(benchmark::State& state) {
-  LogBuffer log;
-  auto prefs = SqlitePrefsStore::openInMemory(log);
-  FrameInput input;
-  HeadlessApp app(log);
-  World world(WorldServices{prefs.get(), &log, &input, &app, {}});
-  PhysicsWorld physics(log);
-  world.setPhysics(&physics);
+  WorldKit kit;
+  PhysicsWorld physics(kit.log);
+  World world(kit.services(&physics));
   buildLevel(world);
   physics.setDriveInput(0.6f, 0.5f);
   // Until the spray is full.

@@ -7,12 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/HeadlessApp.hpp"
-#include "engine/input/FrameInput.hpp"
-#include "engine/prefs/SqlitePrefsStore.hpp"
-#include "engine/runtime/LogBuffer.hpp"
-#include "engine/runtime/World.hpp"
 #include "engine/scene/SceneFile.hpp"
+#include "support/WorldKit.hpp"
 
 namespace fs = std::filesystem;
 
@@ -61,16 +57,10 @@ void BM_LoadScene5000Objects(benchmark::State& state) {
   fs::path dir = writeContent();
   Registry registry;
   registry.add<Marker>("Marker");
-  LogBuffer log;
-  auto prefs = SqlitePrefsStore::openInMemory(log);
-  FrameInput input;
-  HeadlessApp app(log);
-  World world(WorldServices{prefs.get(), &log, &input, &app, {}});
-  BuildList list = loadBuildList(dir, registry);
-  SceneLoader loader(std::move(list.scenes), log);
-  world.setLoader(&loader);
+  WorldKit kit({}, loadBuildList(dir, registry).scenes);
+  World world(kit.services());
   for (auto _ : state) {
-    loader.loadIndex(0);
+    kit.loader.loadIndex(0);
     world.step();
   }
   if (world.objects().size() != 5000) state.SkipWithError("the scene did not load whole");

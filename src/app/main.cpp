@@ -2,12 +2,14 @@
 
 #include <iostream>
 
+#include "app/Autopilot.hpp"
+#include "app/Campaign.hpp"
+#include "app/GameRun.hpp"
 #include "app/Registration.hpp"
-#include "engine/app/WindowedGame.hpp"
 #include "engine/prefs/DataDir.hpp"
 #include "engine/registry/Registry.hpp"
-#include "engine/runner/ScenarioRunner.hpp"
 #include "engine/scene/SceneFile.hpp"
+#include "engine/window/WindowedGame.hpp"
 
 namespace {
 
@@ -55,9 +57,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--memory-prefs", memoryPrefs, "Keep saved preferences in memory only")
       ->excludes(dataOpt);
   auto* framesOpt =
-      cli.add_option("--frames", run.frames,
-                     "Frames to play (headless: default 600, a level with --autopilot or --campaign: "
-                     "40000; in a window: until the game quits)")
+      cli.add_option(
+             "--frames", run.frames,
+             "Frames to play (headless: default 600, a level with --autopilot or --campaign: "
+             "40000; in a window: until the game quits)")
           ->check(CLI::PositiveNumber);
   cli.add_option("--screenshot", screenshot,
                  "In a window: write the last of the --frames as a PNG to FILE")
@@ -92,7 +95,6 @@ int main(int argc, char** argv) {
               << " needs --headless\n";
     return 2;
   }
-  run.autopilot = autopilot;
   if ((autopilot || campaign) && framesOpt->count() == 0) run.frames = kAutopilotFrames;
   if (!headless && !dump.empty()) {
     std::cerr << "firetruck: --dump needs --headless\n";
@@ -124,7 +126,9 @@ int main(int argc, char** argv) {
     run.prefs.emplace_back(kv.substr(0, eq), value);
   }
   if (campaign) return runCampaign(run, registry, std::cout, std::cerr);
-  if (headless) return runScenario(run, registry, std::cout, std::cerr);
+  if (headless)
+    return runGame(run, registry, std::cout, std::cerr,
+                   autopilot ? PlayMode::Autopilot : PlayMode::Script);
   WindowOptions window;
   window.run = run;
   window.frameLimit = framesOpt->count() > 0;

@@ -12,7 +12,9 @@ using ::testing::Not;
 // The test levels with an ad manager on a persistent object of the start scene.
 class AdsTest : public LevelTest {
  protected:
-  AdsTest() { registerAdsScripts(registry_); }
+  explicit AdsTest(AdSimulatorConfig ads = quickLoads()) : LevelTest(std::move(ads)) {
+    registerAdsScripts(registry_);
+  }
   AdsManager& ads() { return *AdsManager::instance; }
 };
 
@@ -120,12 +122,19 @@ TEST_F(AdsTest, EveryRequestCarriesBothTestDevicesInBuilderOrder) {
   }
 }
 
-TEST_F(AdsTest, HandlersWriteTheirLinesAndTheBannerFailureItsOwnWording) {
-  AdSimulatorConfig failing = ContentFixture::quickLoads();
-  failing.banner.fail = true;
-  failing.banner.failMessage = "Network error";
-  AdSimulators sims(failing);
-  world_.setAds(sims.networks());
+class AdsFailingBannerTest : public AdsTest {
+ protected:
+  AdsFailingBannerTest() : AdsTest(failingBanner()) {}
+  static AdSimulatorConfig failingBanner() {
+    AdSimulatorConfig c = quickLoads();
+    c.banner.fail = true;
+    c.banner.failMessage = "Network error";
+    return c;
+  }
+};
+
+TEST_F(AdsFailingBannerTest, HandlersWriteTheirLinesAndTheBannerFailureItsOwnWording) {
+  AdSimulators& sims = sims_;
   start("Start");
   for (int i = 0; i < 5; ++i)
     sims.tick();
@@ -137,8 +146,6 @@ TEST_F(AdsTest, HandlersWriteTheirLinesAndTheBannerFailureItsOwnWording) {
     sims.tick();
   EXPECT_THAT(log_.lines(), Contains("HandleInterstitialOpened event received"));
   EXPECT_THAT(log_.lines(), Contains("HandleInterstitialClosed event received"));
-  // Destroy the manager before its ads: nothing delivered later may reach it.
-  world_.setAds(sims_.networks());
 }
 
 class AdsOtherContentTest : public ContentFixture {

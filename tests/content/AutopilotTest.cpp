@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.hpp"
+#include "app/Campaign.hpp"
+#include "app/GameRun.hpp"
 #include "app/Registration.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
@@ -38,13 +41,12 @@ PilotRun autopilot(const fs::path& content, const std::string& scene,
   o.content = content;
   o.scene = scene;
   o.frames = kAutopilotFrames;
-  o.autopilot = true;
   o.script = script;
   o.prefs = std::move(prefs);
   o.dump = "-";
   std::ostringstream out;
   std::ostringstream err;
-  int status = runScenario(o, registry, out, err);
+  int status = runGame(o, registry, out, err, PlayMode::Autopilot);
   return {status, status == 0 ? nlohmann::json::parse(out.str()) : nlohmann::json(), err.str()};
 }
 
@@ -164,11 +166,10 @@ TEST(Autopilot, WithoutARouteOnlyPressesOk) {
   o.content = fs::path(FT_TEST_DATA_DIR) / "scenes/level";
   o.scene = "Level01";
   o.frames = 120;
-  o.autopilot = true;
   o.dump = "-";
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(runScenario(o, registry, out, err), 0) << err.str();
+  ASSERT_EQ(runGame(o, registry, out, err, PlayMode::Autopilot), 0) << err.str();
   PilotRun r{0, nlohmann::json::parse(out.str()), ""};
   EXPECT_THAT(logOf(r), Contains("autopilot: OK pressed"));
   EXPECT_THAT(logOf(r),

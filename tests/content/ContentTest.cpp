@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/GameRun.hpp"
 #include "app/Registration.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
@@ -39,7 +40,7 @@ TEST(Content, FromTheSplashThroughLevelOneBackToTheLevelList) {
   o.dump = "-";
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(runScenario(o, registry, out, err), 0) << err.str();
+  ASSERT_EQ(runGame(o, registry, out, err), 0) << err.str();
   auto d = nlohmann::json::parse(out.str());
   EXPECT_EQ(d["scene"]["name"], "LevelsSelection");
   EXPECT_EQ(d["prefs"]["opll"], 1);

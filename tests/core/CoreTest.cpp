@@ -5,8 +5,7 @@
 #include "core/GameManager.hpp"
 #include "core/LevelLoader.hpp"
 #include "core/PrefsKeys.hpp"
-#include "engine/runtime/LogBuffer.hpp"
-#include "engine/runtime/World.hpp"
+#include "support/WorldKit.hpp"
 
 TEST(GameManager, OneInstanceWithItsStartingValues) {
   GameManager& a = GameManager::Instance();
@@ -59,8 +58,8 @@ class Host : public GameScript {
 }  // namespace
 
 TEST(LevelLoader, BarFollowsProgressAndIsFullOnlyAtExactlyPointNine) {
-  LogBuffer log;
-  World world(WorldServices{nullptr, &log, nullptr, nullptr, {}});
+  WorldKit kit;
+  World world(kit.services());
   ScriptType t = describeScript<Host>("Host");
   SceneObject bar = world.createObject("Bar");
   world.components(bar)->image.emplace().fillAmount = 0.0f;

@@ -16,6 +16,7 @@
 // The test levels under tests/scenes/level, played frame by frame with a real loader.
 class LevelTest : public ContentFixture {
  protected:
-  LevelTest() : ContentFixture("scenes/level", {registerLevelScripts}) {}
+  explicit LevelTest(AdSimulatorConfig ads = quickLoads())
+      : ContentFixture("scenes/level", {registerLevelScripts}, 1.0f / 60.0f, std::move(ads)) {}
   UIScript& hud() { return script<UIScript>("HUD"); }
 };

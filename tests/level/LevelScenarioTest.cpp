@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/GameRun.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
 #include "level/LevelScripts.hpp"
@@ -26,7 +27,7 @@ TEST(LevelScenario, OkThenSuccessRecordsProgressInTheDump) {
   o.dump = "-";
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(runScenario(o, registry, out, err), 0) << err.str();
+  ASSERT_EQ(runGame(o, registry, out, err), 0) << err.str();
   fs::remove(script);
   auto d = nlohmann::json::parse(out.str());
   EXPECT_EQ(d["scene"]["name"], "Level03");

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "MenusFixture.hpp"
+#include "app/GameRun.hpp"
 #include "engine/prefs/DataDir.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
 #include "menus/MenuLinks.hpp"
@@ -142,8 +143,8 @@ TEST(MenuLinks, AHostThatIsNotAHostNameRefusesTheLink) {
 }
 
 TEST_F(MenusTest, ARefusedLinkWritesOneLineAndOpensNothing) {
-  JsonSettings bad({{"links", {{"privacyHost", "evil.test/x?"}}}}, "settings.json", &log_);
-  world_.setSettings(&bad);
+  JsonSettings shipped = settings_;
+  settings_ = JsonSettings({{"links", {{"privacyHost", "evil.test/x?"}}}}, "settings.json", &log_);
   start("Main Menu");
   size_t before = log_.lines().size();
   click("Privacy/Panel/Read");
@@ -151,7 +152,7 @@ TEST_F(MenusTest, ARefusedLinkWritesOneLineAndOpensNothing) {
   EXPECT_EQ(log_.lines().back(),
             "menus: 'evil.test/x?' from links.privacyHost is not a host name; the privacy "
             "policy link is not opened");
-  world_.setSettings(&settings_);
+  settings_ = shipped;
 }
 
 // The whole game loop decides when a quit takes effect: the headless runner plays it.
@@ -173,7 +174,7 @@ TEST(MainMenuRun, QuitAndExitBothEndTheRunAfterTheFrameWithThePrefsSaved) {
     o.script = dir / "play.script";
     o.dump = "-";
     std::ostringstream out, err;
-    ASSERT_EQ(runScenario(o, registry, out, err), 0) << err.str();
+    ASSERT_EQ(runGame(o, registry, out, err), 0) << err.str();
     auto d = nlohmann::json::parse(out.str());
     EXPECT_EQ(d["frame"], 3) << button;
     EXPECT_THAT(d["log"].get<std::vector<std::string>>(), Contains("app: quit requested"));

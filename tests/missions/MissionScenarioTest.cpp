@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "MissionsFixture.hpp"
+#include "app/GameRun.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
 
 TEST(MissionsContent, EveryTestSceneLoadsWithoutFaults) {
@@ -30,7 +31,7 @@ TEST(MissionsScenario, WinScriptPlaysFromOkToSuccess) {
     o.dump = "-";
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(runScenario(o, registry, out, err), 0) << err.str();
+    EXPECT_EQ(runGame(o, registry, out, err), 0) << err.str();
     return nlohmann::json::parse(out.str());
   };
   // The 101st hit lands in frame 320; the success call is due 120 frames later.

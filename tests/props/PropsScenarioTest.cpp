@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "PropsFixture.hpp"
+#include "app/GameRun.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
 
 TEST(PropsContent, EveryTestSceneLoadsWithoutFaults) {
@@ -27,7 +28,7 @@ TEST(PropsScenario, LevelAfterThirteenSecondsInTheDump) {
   o.dump = "-";
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(runScenario(o, registry, out, err), 0) << err.str();
+  ASSERT_EQ(runGame(o, registry, out, err), 0) << err.str();
   auto d = nlohmann::json::parse(out.str());
   std::map<std::string, bool> active;
   std::map<std::string, int> count;

@@ -10,16 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ads/AdSimulators.hpp"
-#include "engine/app/HeadlessApp.hpp"
-#include "engine/app/JsonSettings.hpp"
-#include "engine/input/FrameInput.hpp"
-#include "engine/prefs/SqlitePrefsStore.hpp"
 #include "engine/registry/Registry.hpp"
-#include "engine/runtime/LogBuffer.hpp"
-#include "engine/runtime/SceneLoader.hpp"
-#include "engine/runtime/World.hpp"
 #include "engine/scene/SceneFile.hpp"
+#include "support/WorldKit.hpp"
 
 // A folder of test scenes under tests/ played frame by frame with the real loader, an
 // in-memory store, ad simulators that load in two frames, and the folder's settings.json
@@ -38,21 +31,21 @@ class ContentFixture : public ::testing::Test {
   ContentFixture(const std::string& folder, std::initializer_list<Registration> registrations,
                  float frameSeconds = 1.0f / 60.0f, AdSimulatorConfig ads = quickLoads())
       : content_(std::filesystem::path(FT_TEST_DATA_DIR) / folder),
-        prefs_(SqlitePrefsStore::openInMemory(log_)),
-        app_(log_),
-        world_(WorldServices{prefs_.get(), &log_, &input_, &app_, {}}, frameSeconds),
-        sims_(std::move(ads)) {
+        kit_(std::move(ads), buildList(content_, registry_, registrations)),
+        world_(kit_.services(), frameSeconds) {
     std::vector<std::string> faults;
     settings_ = JsonSettings::load(content_ / "settings.json", log_, faults);
     EXPECT_THAT(faults, ::testing::IsEmpty());
+  }
+
+  // Registers the scripts first: the build list is checked against them.
+  static std::vector<SceneEntry> buildList(const std::filesystem::path& content, Registry& registry,
+                                           std::initializer_list<Registration> registrations) {
     for (Registration r : registrations)
-      r(registry_);
-    BuildList list = loadBuildList(content_, registry_);
+      r(registry);
+    BuildList list = loadBuildList(content, registry);
     EXPECT_THAT(list.faults, ::testing::IsEmpty());
-    loader_ = std::make_unique<SceneLoader>(std::move(list.scenes), log_);
-    world_.setLoader(loader_.get());
-    world_.setAds(sims_.networks());
-    world_.setSettings(&settings_);
+    return std::move(list.scenes);
   }
 
   // One frame each, the ad networks' events delivered at its end.
@@ -113,14 +106,15 @@ class ContentFixture : public ::testing::Test {
   }
 
   std::filesystem::path content_;
-  LogBuffer log_;
-  std::unique_ptr<SqlitePrefsStore> prefs_;
-  FrameInput input_;
-  HeadlessApp app_;
-  World world_;
-  AdSimulators sims_;
-  JsonSettings settings_;
   Registry registry_;
-  std::unique_ptr<SceneLoader> loader_;
+  WorldKit kit_;
+  World world_;
+  LogBuffer& log_ = kit_.log;
+  std::unique_ptr<SqlitePrefsStore>& prefs_ = kit_.prefs;
+  FrameInput& input_ = kit_.input;
+  HeadlessApp& app_ = kit_.app;
+  AdSimulators& sims_ = kit_.ads;
+  JsonSettings& settings_ = kit_.settings;
+  SceneLoader* loader_ = &kit_.loader;
   size_t seen_ = 0;
 };

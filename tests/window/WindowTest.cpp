@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "app/Registration.hpp"
-#include "engine/app/WindowedGame.hpp"
-#include "engine/input/SdlInput.hpp"
 #include "engine/registry/Registry.hpp"
+#include "engine/window/SdlInput.hpp"
+#include "engine/window/WindowedGame.hpp"
 
 namespace fs = std::filesystem;
 

@@ -21,7 +21,7 @@
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 
 #include "engine/physics/PhysicsCommon.hpp"
-#include "engine/physics/PhysicsComponents.hpp"
+#include "engine/runtime/PhysicsComponents.hpp"
 
 class World;
 

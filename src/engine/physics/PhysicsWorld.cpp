@@ -227,11 +227,10 @@ void PhysicsWorld::fit(World& world, Mirror& m, const ObjectComponents& c) {
 
 DriveInput PhysicsWorld::driveInput(World& world) const {
   DriveInput in = drive_;
-  if (const Input* keys = world.inputOrNull()) {
-    auto held = [&](Key a, Key b) { return keys->keyHeld(a) || keys->keyHeld(b) ? 1.0f : 0.0f; };
-    in.throttle += held(Key::Up, Key::W) - held(Key::Down, Key::S);
-    in.steer += held(Key::Right, Key::D) - held(Key::Left, Key::A);
-  }
+  const Input& keys = world.input();
+  auto held = [&](Key a, Key b) { return keys.keyHeld(a) || keys.keyHeld(b) ? 1.0f : 0.0f; };
+  in.throttle += held(Key::Up, Key::W) - held(Key::Down, Key::S);
+  in.steer += held(Key::Right, Key::D) - held(Key::Left, Key::A);
   in.throttle = std::clamp(in.throttle, -1.0f, 1.0f);
   in.steer = std::clamp(in.steer, -1.0f, 1.0f);
   return in;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/physics/ColliderBody.hpp"
-#include "engine/physics/PhysicsComponents.hpp"
+#include "engine/runtime/PhysicsComponents.hpp"
 
 class TrafficCar {
  public:

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/physics/ColliderBody.hpp"
-#include "engine/physics/PhysicsComponents.hpp"
+#include "engine/runtime/PhysicsComponents.hpp"
 
 class World;
 

@@ -72,20 +72,23 @@ std::unique_ptr<GameSession> GameSession::open(const RunOptions& o, const Regist
     s->prefs_->write(key, value);
   s->prefs_->commit();
   s->app_ = makeApp(*s->log_);
-  GameSession* self = s.get();
-  s->world_ = std::make_unique<World>(
-      WorldServices{self->prefs_.get(), self->log_.get(), &self->input_, self->app_.get(),
-                    [self] {
-                      self->prefs_->commit();
-                      self->ads_->tick();
-                    }},
-      1.0f / static_cast<float>(o.fps));
-  s->world_->setAds(s->ads_->networks());
-  s->world_->setSettings(s->settings_.get());
   s->loader_ = std::make_unique<SceneLoader>(std::move(list.scenes), *s->log_);
-  s->world_->setLoader(s->loader_.get());
   s->physics_ = std::make_unique<PhysicsWorld>(*s->log_);
-  s->world_->setPhysics(s->physics_.get());
+  GameSession* self = s.get();
+  s->world_ = std::make_unique<World>(WorldServices{.prefs = *s->prefs_,
+                                                    .log = *s->log_,
+                                                    .input = s->input_,
+                                                    .app = *s->app_,
+                                                    .ads = s->ads_->networks(),
+                                                    .settings = *s->settings_,
+                                                    .loader = *s->loader_,
+                                                    .physics = *s->physics_,
+                                                    .endOfFrame =
+                                                        [self] {
+                                                          self->prefs_->commit();
+                                                          self->ads_->tick();
+                                                        }},
+                                      1.0f / static_cast<float>(o.fps));
   s->loader_->loadIndex(start);
   return s;
 }

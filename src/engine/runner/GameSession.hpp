@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "engine/ads/AdSimulators.hpp"
-#include "engine/app/AppHost.hpp"
-#include "engine/app/JsonSettings.hpp"
+#include "engine/host/AppHost.hpp"
+#include "engine/host/JsonSettings.hpp"
 #include "engine/input/FrameInput.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/prefs/SqlitePrefsStore.hpp"
-#include "engine/runner/ScenarioRunner.hpp"
+#include "engine/registry/Registry.hpp"
+#include "engine/runner/RunOptions.hpp"
 #include "engine/runtime/LogBuffer.hpp"
 #include "engine/runtime/SceneLoader.hpp"
 #include "engine/runtime/World.hpp"
@@ -54,7 +55,8 @@ class GameSession {
   std::unique_ptr<SqlitePrefsStore> prefs_;
   FrameInput input_;
   std::unique_ptr<AppHost> app_;
-  std::unique_ptr<World> world_;
   std::unique_ptr<SceneLoader> loader_;
   std::unique_ptr<PhysicsWorld> physics_;
+  // Last: it holds the services above.
+  std::unique_ptr<World> world_;
 };

@@ -2,23 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runner/Autopilot.hpp"
-
-namespace {
-
-// Whether a result dialog is showing; null when no script has the field naming it.
-nlohmann::json dialogShown(World& world, std::string_view field) {
-  std::optional<bool> shown = resultDialogShown(world, field);
-  return shown ? nlohmann::json(*shown) : nlohmann::json(nullptr);
-}
-
-}  // namespace
-
-std::string dumpWorld(World& world, const SceneLoader& loader, const SqlitePrefsStore& prefs,
-                      const LogBuffer& log, const AdSimulators& ads) {
+std::string dumpWorld(const DumpContext& c, const std::vector<DumpFact>& outcome, bool state) {
   using nlohmann::json;
+  World& world = c.world;
   json d = json::object();
-  d["scene"] = {{"name", loader.currentName()}, {"buildIndex", loader.currentBuildIndex()}};
+  d["scene"] = {{"name", c.loader.currentName()}, {"buildIndex", c.loader.currentBuildIndex()}};
   d["frame"] = world.clock().frameCount();
   d["time"] = world.clock().time();
   d["timeScale"] = world.clock().timeScale();
@@ -27,25 +15,28 @@ std::string dumpWorld(World& world, const SceneLoader& loader, const SqlitePrefs
   for (SceneObject o : world.objects()) {
     std::string path = o.path();
     objects.push_back({{"path", path}, {"active", o.activeInHierarchy()}});
-    ObjectComponents* c = world.components(o);
-    if (c->text || c->image || c->button || c->slider) {
+    const ObjectComponents* oc = world.componentsOf(o.id());
+    if (oc->text || oc->image || oc->button || oc->slider) {
       json w = {{"path", path}};
-      if (c->text) w["text"] = c->text->text;
-      if (c->image) w["fill"] = c->image->fillAmount;
-      if (c->button) w["interactable"] = c->button->interactable;
-      if (c->slider) w["value"] = c->slider->value;
+      if (oc->text) w["text"] = oc->text->text;
+      if (oc->image) w["fill"] = oc->image->fillAmount;
+      if (oc->button) w["interactable"] = oc->button->interactable;
+      if (oc->slider) w["value"] = oc->slider->value;
       widgets.push_back(std::move(w));
     }
   }
+  (void)state;
   d["objects"] = std::move(objects);
   d["widgets"] = std::move(widgets);
   json p = json::object();
-  for (const auto& [k, v] : prefs.entries())
+  for (const auto& [k, v] : c.prefs.entries())
     p[k] = v;
   d["prefs"] = std::move(p);
-  d["log"] = log.lines();
-  d["ads"] = ads.calls();
-  d["outcome"] = {{"success", dialogShown(world, "dia_success")},
-                  {"failure", dialogShown(world, "dia_failed")}};
+  d["log"] = c.log.lines();
+  d["ads"] = c.ads.calls();
+  json facts = json::object();
+  for (const auto& [name, value] : outcome)
+    facts[name] = value ? json(*value) : json(nullptr);
+  d["outcome"] = std::move(facts);
   return d.dump(2);
 }

@@ -5,15 +5,13 @@
 #include <fstream>
 #include <ostream>
 
-#include "core/PrefsKeys.hpp"
-#include "engine/app/HeadlessApp.hpp"
-#include "engine/runner/Autopilot.hpp"
+#include "engine/host/HeadlessApp.hpp"
 #include "engine/runner/GameSession.hpp"
 #include "engine/runner/ScenarioDump.hpp"
 #include "engine/runner/ScriptedEvents.hpp"
 
-int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out,
-                std::ostream& err) {
+int runScenario(const RunOptions& o, const Registry& registry, const RunHooks& hooks,
+                std::ostream& out, std::ostream& err) {
   ScenarioScript script;
   if (o.script) script = readScenario(*o.script);
   std::unique_ptr<GameSession> session = GameSession::open(
@@ -21,19 +19,19 @@ int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out
   if (!session) return 1;
   World& world = session->world();
   ScriptedEvents events(script, session->input(), session->log(), session->physics());
-  Autopilot pilot(session->physics(), session->log(), &events);
-  world.setInputSource(o.autopilot ? static_cast<InputSource*>(&pilot) : &events);
+  std::unique_ptr<Player> player = hooks.player ? hooks.player(*session, events) : nullptr;
+  world.setInputSource(player ? static_cast<InputSource*>(player.get()) : &events);
 
   for (long f = 0; f < o.frames && !session->app().quitRequested(); ++f) {
     if (!session->step(err)) return 1;
-    if (o.autopilot && pilot.phase() == Autopilot::Phase::Done) break;
+    if (player && player->finished()) break;
   }
   session->prefs().commit();
 
   if (o.dump) {
-    std::string text =
-        dumpWorld(world, session->loader(), session->prefs(), session->log(), session->ads()) +
-        "\n";
+    DumpContext context{world, session->loader(), session->prefs(), session->log(), session->ads()};
+    std::vector<DumpFact> outcome = hooks.outcome ? hooks.outcome(world) : std::vector<DumpFact>{};
+    std::string text = dumpWorld(context, outcome, o.dumpState) + "\n";
     if (*o.dump == "-") {
       out << text;
     } else {
@@ -50,36 +48,4 @@ int runScenario(const RunOptions& o, const Registry& registry, std::ostream& out
                        world.clock().time(), session->log().lines().size());
   }
   return 0;
-}
-
-int runCampaign(const RunOptions& options, const Registry& registry, std::ostream& out,
-                std::ostream& err) {
-  RunOptions o = options;
-  o.scene = "Level01";
-  std::unique_ptr<GameSession> session = GameSession::open(
-      o, registry, {}, err, [](Log& log) { return std::make_unique<HeadlessApp>(log); });
-  if (!session) return 1;
-  Autopilot pilot(session->physics(), session->log());
-  session->world().setInputSource(&pilot);
-  out << fmt::format("{:<8} {:<7} {:>7} {:>5}\n", "level", "result", "frames", "opll");
-  bool all = true;
-  for (int level = 1; level <= 12; ++level) {
-    std::string name = fmt::format("Level{:02d}", level);
-    if (level > 1) session->loader().load(name);
-    pilot.reset();
-    long frames = 0;
-    while (frames < o.frames && pilot.phase() != Autopilot::Phase::Done &&
-           !session->app().quitRequested()) {
-      if (!session->step(err)) return 1;
-      ++frames;
-    }
-    session->prefs().commit();
-    const char* result = pilot.result() == Autopilot::Result::Won    ? "won"
-                         : pilot.result() == Autopilot::Result::Lost ? "lost"
-                                                                     : "unfinished";
-    if (pilot.result() != Autopilot::Result::Won) all = false;
-    out << fmt::format("{:<8} {:<7} {:>7} {:>5}\n", name, result, frames,
-                       session->prefs().read(PrefsKeys::opll));
-  }
-  return all ? 0 : 1;
 }

@@ -1,42 +1,38 @@
 #pragma once
 
-#include <filesystem>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/registry/Registry.hpp"
+#include "engine/runner/RunOptions.hpp"
+#include "engine/runtime/World.hpp"
 
-struct RunOptions {
-  std::filesystem::path content = "content";
-  // Start here instead of build index 0.
-  std::optional<std::string> scene;
-  // The prefs database folder; none means prefs live in memory only.
-  std::optional<std::filesystem::path> dataDir;
-  long frames = 600;
-  int fps = 60;
-  std::optional<std::filesystem::path> script;
-  std::vector<std::pair<std::string, int>> prefs;
-  // "-" for standard output.
-  std::optional<std::string> dump;
-  // Echo log lines as they are written.
-  bool echoLog = false;
-  // Play the level by itself (Autopilot.hpp) and end the run at its result.
-  bool autopilot = false;
+class GameSession;
+
+// Feeds a run's input in place of the script alone, and may end the run early.
+class Player : public InputSource {
+ public:
+  virtual bool finished() const = 0;
 };
 
-// Frames the autopilot gets for a level unless told otherwise: longer than any level's clock.
-inline constexpr long kAutopilotFrames = 40000;
+// A named fact of the game's state for the dump: true, false or unknown (null).
+using DumpFact = std::pair<std::string, std::optional<bool>>;
+
+// What the application adds to a headless run; the engine knows nothing of the game's names.
+struct RunHooks {
+  // Plays the run, given the session and the script's events of each frame; none: the script
+  // plays alone.
+  std::function<std::unique_ptr<Player>(GameSession&, InputSource& scripted)> player;
+  // The dump's "outcome" object.
+  std::function<std::vector<DumpFact>(World&)> outcome;
+};
 
 // Plays the game headless, frame by frame, as fast as the CPU allows. Returns the exit status:
 // 0, or 1 when the content or the script is faulty (the faults go to `err`).
-int runScenario(const RunOptions& options, const Registry& registry, std::ostream& out,
-                std::ostream& err);
-
-// Plays Level01 to Level12 in order with the autopilot on one prefs store, each level loaded
-// by name and given `options.frames` frames, and writes a table of the results to `out`.
-// Returns 0 when every level was won, 1 otherwise or when the content is faulty.
-int runCampaign(const RunOptions& options, const Registry& registry, std::ostream& out,
-                std::ostream& err);
+int runScenario(const RunOptions& options, const Registry& registry, const RunHooks& hooks,
+                std::ostream& out, std::ostream& err);

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/physics/PhysicsComponents.hpp"
+#include "engine/runtime/PhysicsComponents.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Controls.hpp"
 #include "platform/Physics.hpp"

@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/JsonSettings.hpp"
 #include "engine/runtime/ScriptAccess.hpp"
 
 namespace {
@@ -26,12 +25,7 @@ Vec3 div(Vec3 a, Vec3 b) {
 World::World(WorldServices services, float frameSeconds)
     : services_(std::move(services)),
       clock_(frameSeconds),
-      scheduler_([this](ObjectId id) { return alive(id); }) {
-  ownAds_ = std::make_unique<AdSimulators>();
-  ads_ = ownAds_->networks();
-  ownSettings_ = std::make_unique<JsonSettings>();
-  settings_ = ownSettings_.get();
-}
+      scheduler_([this](ObjectId id) { return alive(id); }) {}
 
 World::~World() {
   // Routines reference scripts; end them before the objects go.
@@ -57,7 +51,7 @@ World::Record* World::use(ObjectId id) {
     } else if (auto it = graveyard_.find(graveKey(id)); it != graveyard_.end()) {
       name = it->second;
     }
-    services_.log->write(fmt::format(
+    services_.log.write(fmt::format(
         "runtime: object '{}' was destroyed; ignoring the use of a stale handle", name));
   }
   return r;
@@ -179,8 +173,8 @@ ObjectId World::child(ObjectId id, int index) const {
   const Record* r = use(id);
   if (r == nullptr) return {};
   if (index < 0 || index >= static_cast<int>(r->children.size())) {
-    services_.log->write(fmt::format("runtime: object '{}' has no child {} (it has {})", r->name,
-                                     index, r->children.size()));
+    services_.log.write(fmt::format("runtime: object '{}' has no child {} (it has {})", r->name,
+                                    index, r->children.size()));
     return {};
   }
   return idOf(r->children[static_cast<size_t>(index)]);
@@ -292,8 +286,8 @@ void World::reportMissing(ObjectId id, ComponentKind kind) const {
                                            "Body",     "ParticleEmitter", "Vehicle"};
   const Record* r = get(id);
   if (r == nullptr) return;  // use() already said the object is gone
-  services_.log->write(fmt::format("runtime: object '{}' has no {} component", r->name,
-                                   kNames[static_cast<int>(kind)]));
+  services_.log.write(fmt::format("runtime: object '{}' has no {} component", r->name,
+                                  kNames[static_cast<int>(kind)]));
 }
 
 int World::scriptCount(ObjectId id) const {

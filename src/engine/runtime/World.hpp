@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ads/AdSimulators.hpp"
 #include "engine/runtime/Blueprint.hpp"
 #include "engine/runtime/ClipAnimator.hpp"
 #include "engine/runtime/Clock.hpp"
@@ -36,13 +35,18 @@ struct PhysicsEvent {
   SceneObject other;
 };
 
+// Everything the world calls, given once at construction: the world makes nothing of its own.
 struct WorldServices {
-  PrefsStore* prefs = nullptr;
-  Log* log = nullptr;
-  Input* input = nullptr;
-  AppServices* app = nullptr;
+  PrefsStore& prefs;
+  Log& log;
+  Input& input;
+  AppServices& app;
+  AdNetworks ads;
+  const Settings& settings;
+  SceneLoader& loader;
+  PhysicsHook& physics;
   // Called at the end of every frame: saved preferences reach the disk here.
-  std::function<void()> endOfFrame;
+  std::function<void()> endOfFrame = {};
 };
 
 // The objects of the loaded scene (and the persistent ones) and the frame loop over them.
@@ -86,14 +90,9 @@ class World final : public ObjectSpace, public ScriptHost {
 
   Clock& clock() { return clock_; }
   Scheduler& scheduler() { return scheduler_; }
-  void setLoader(SceneLoader* loader) { loader_ = loader; }
+  // Who feeds the input phase: the window's events, a script or the autopilot; none samples
+  // nothing.
   void setInputSource(InputSource* source) { inputSource_ = source; }
-  void setPhysics(PhysicsHook* physics) { physics_ = physics; }
-  // Until set, the world has local ad simulators of its own and no settings.
-  void setAds(AdNetworks ads) { ads_ = ads; }
-  void setSettings(const Settings* settings) { settings_ = settings; }
-  // The frame's input, or null for a world built without one.
-  const Input* inputOrNull() const { return services_.input; }
   VehicleSettings vehicleSettings() { return VehicleSettings(&vehicleSettings_); }
 
   // Scene switching (used by the loader).
@@ -134,12 +133,12 @@ class World final : public ObjectSpace, public ScriptHost {
   // ScriptHost.
   Time& time() override { return clock_; }
   Scenes& scenes() override;
-  Input& input() override { return *services_.input; }
-  AppServices& app() override { return *services_.app; }
-  PrefsStore& prefs() override { return *services_.prefs; }
-  Log& log() override { return *services_.log; }
-  AdNetworks& ads() override { return ads_; }
-  const Settings& settings() override { return *settings_; }
+  Input& input() override { return services_.input; }
+  AppServices& app() override { return services_.app; }
+  PrefsStore& prefs() override { return services_.prefs; }
+  Log& log() override { return services_.log; }
+  AdNetworks& ads() override { return services_.ads; }
+  const Settings& settings() override { return services_.settings; }
   SceneObject findWithTag(std::string_view tag) override;
   void invoke(GameScript& script, std::string_view op, float delay) override;
   void startRoutine(GameScript& script, Routine routine) override;
@@ -199,9 +198,7 @@ class World final : public ObjectSpace, public ScriptHost {
   Clock clock_;
   Scheduler scheduler_;
   ClipAnimator clipAnimator_;
-  SceneLoader* loader_ = nullptr;
   InputSource* inputSource_ = nullptr;
-  PhysicsHook* physics_ = nullptr;
 
   std::vector<Record> records_;
   std::vector<uint32_t> freeSlots_;
@@ -219,9 +216,4 @@ class World final : public ObjectSpace, public ScriptHost {
   std::vector<PhysicsEvent> physicsEvents_;
   // The vehicle controller's global settings live as long as the world.
   VehicleSettingsData vehicleSettings_;
-  // Stand-ins for services the world was not given.
-  std::unique_ptr<AdSimulators> ownAds_;
-  std::unique_ptr<Settings> ownSettings_;
-  AdNetworks ads_;
-  const Settings* settings_ = nullptr;
 };

@@ -29,7 +29,7 @@ uint32_t World::copyTree(uint32_t source, uint32_t parent, IndexMap& map) {
   for (const auto& s : src.scripts) {
     const ScriptType* t = s->type();
     if (t == nullptr || !t->copy) {
-      services_.log->write(
+      services_.log.write(
           fmt::format("runtime: a script of '{}' cannot be copied; left out", src.name));
       continue;
     }

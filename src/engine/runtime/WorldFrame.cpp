@@ -9,7 +9,7 @@
 // readable until its last phase.
 void World::step() {
   // 1. A requested scene switch, or the next slice of an asynchronous load.
-  if (loader_ != nullptr) loader_->beginFrame(*this);
+  services_.loader.beginFrame(*this);
 
   // 2. Input: the window's events or the scripted ones of this frame.
   if (inputSource_ != nullptr) inputSource_->sample(*this);
@@ -31,7 +31,7 @@ void World::step() {
   }
 
   // 5. Physics on scaled time, then its events (and scripted ones) in the order produced.
-  if (physics_ != nullptr) physics_->step(*this, clock_.deltaTime());
+  services_.physics.step(*this, clock_.deltaTime());
   {
     std::vector<PhysicsEvent> events;
     events.swap(physicsEvents_);

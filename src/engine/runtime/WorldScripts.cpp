@@ -138,10 +138,10 @@ bool World::call(SceneObject object, std::string_view scriptDotOp, int arg) {
       op->call(*s, arg);
       return true;
     }
-    services_.log->write(fmt::format("runtime: {} has no operation '{}'", t->name, opName));
+    services_.log.write(fmt::format("runtime: {} has no operation '{}'", t->name, opName));
     return false;
   }
-  services_.log->write(fmt::format("runtime: object '{}' has no script {}", r->name, scriptName));
+  services_.log.write(fmt::format("runtime: object '{}' has no script {}", r->name, scriptName));
   return false;
 }
 
@@ -157,8 +157,8 @@ void World::invoke(GameScript& script, std::string_view op, float delay) {
   const ScriptType* t = script.type();
   const OpInfo* info = t ? t->op(op) : nullptr;
   if (info == nullptr) {
-    services_.log->write(fmt::format("runtime: {} has no operation '{}' to call later",
-                                     t ? t->name : std::string("script"), op));
+    services_.log.write(fmt::format("runtime: {} has no operation '{}' to call later",
+                                    t ? t->name : std::string("script"), op));
     return;
   }
   scheduler_.addCall(clock_.now() + static_cast<double>(delay), script, *info);
@@ -169,13 +169,13 @@ void World::startRoutine(GameScript& script, Routine routine) {
   if (!h) return;
   if (!ScriptAccess::activeInHierarchy(script)) {
     h.destroy();
-    services_.log->write(fmt::format(
-        "runtime: object '{}' is inactive; its routine was not started", script.object().name()));
+    services_.log.write(fmt::format("runtime: object '{}' is inactive; its routine was not started",
+                                    script.object().name()));
     return;
   }
   scheduler_.startRoutine(h, script, clock_.now(), clock_.frameCount());
 }
 
 Scenes& World::scenes() {
-  return *loader_;
+  return services_.loader;
 }

@@ -89,7 +89,7 @@ inline SceneObject car(World& world, std::string name, Vec3 at, SceneObject lane
 // A headless world with physics.
 class PhysicsTest : public WorldTest {
  protected:
-  PhysicsTest() : physics_(log_) { world_.setPhysics(&physics_); }
+  PhysicsTest() : WorldTest({.physics = true, .buildList = {}}) {}
 
   SceneObject box(std::string name, Vec3 at, Vec3 size, bool trigger = false,
                   SceneObject parent = {}) {
@@ -124,5 +124,5 @@ class PhysicsTest : public WorldTest {
     return std::count(journal.begin(), journal.end(), entry);
   }
 
-  PhysicsWorld physics_;
+  PhysicsWorld& physics_ = *physicsWorld_;
 };

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../TestScripts.hpp"
+#include "app/GameRun.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
 #include "engine/scene/SceneFile.hpp"
 
@@ -121,7 +122,7 @@ TEST(PhysicsScene, ScriptedDriveAndWalkMoveTheTruckAndTheFirefighter) {
   o.script = kPhysics / "drive.script";
   o.dump = "-";
   std::ostringstream out, err;
-  ASSERT_EQ(runScenario(o, registry, out, err), 0) << err.str();
+  ASSERT_EQ(runGame(o, registry, out, err), 0) << err.str();
   auto d = nlohmann::json::parse(out.str());
   std::vector<std::string> log = d["log"];
   EXPECT_THAT(log, Contains("enter Goal")) << "the truck reached the goal";
@@ -129,6 +130,6 @@ TEST(PhysicsScene, ScriptedDriveAndWalkMoveTheTruckAndTheFirefighter) {
   EXPECT_THAT(log, Not(Contains(HasSubstr("not available"))));
 
   std::ostringstream again;
-  ASSERT_EQ(runScenario(o, registry, again, err), 0);
+  ASSERT_EQ(runGame(o, registry, again, err), 0);
   EXPECT_EQ(again.str(), out.str()) << "the same run twice";
 }

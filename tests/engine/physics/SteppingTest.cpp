@@ -7,12 +7,7 @@ namespace {
 // Every kind of moving thing at once, in a fresh world of its own.
 class Level {
  public:
-  Level()
-      : prefs_(SqlitePrefsStore::openInMemory(log_)),
-        app_(log_),
-        world_(WorldServices{prefs_.get(), &log_, &input_, &app_, {}}),
-        physics_(log_) {
-    world_.setPhysics(&physics_);
+  Level() : physics_(kit_.log), world_(kit_.services(&physics_)) {
     cast::ground(world_);
     for (int i = 0; i < 30; ++i) {
       float x = static_cast<float>((i * 37) % 60 - 30);
@@ -95,12 +90,9 @@ class Level {
   SceneObject truck() const { return truck_; }
 
  private:
-  LogBuffer log_;
-  std::unique_ptr<SqlitePrefsStore> prefs_;
-  FrameInput input_;
-  HeadlessApp app_;
-  World world_;
+  WorldKit kit_;
   PhysicsWorld physics_;
+  World world_;
   SceneObject truck_;
 };
 
@@ -143,13 +135,9 @@ TEST(PhysicsStepping, NothingMovesWhileTheTimeScaleIsZero) {
 // simulation sees the same steps either way.
 TEST(PhysicsStepping, FixedStepsDoNotDependOnTheFrameRate) {
   auto fall = [](float frameSeconds, int frames) {
-    LogBuffer log;
-    auto prefs = SqlitePrefsStore::openInMemory(log);
-    FrameInput input;
-    HeadlessApp app(log);
-    World world(WorldServices{prefs.get(), &log, &input, &app, {}}, frameSeconds);
-    PhysicsWorld physics(log);
-    world.setPhysics(&physics);
+    WorldKit kit;
+    PhysicsWorld physics(kit.log);
+    World world(kit.services(&physics), frameSeconds);
     SceneObject crate = cast::dynamicBox(world, "Crate", {0.0f, 100.0f, 0.0f}, Vec3::one(), 1.0f);
     for (int i = 0; i < frames; ++i)
       world.step();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../TestScripts.hpp"
+#include "app/GameRun.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
 #include "engine/runner/ScenarioScript.hpp"
 
@@ -28,7 +29,7 @@ RunResult play(RunOptions o) {
   registerTestScripts(registry);
   std::ostringstream out;
   std::ostringstream err;
-  int status = runScenario(o, registry, out, err);
+  int status = runGame(o, registry, out, err);
   return {status, out.str(), err.str()};
 }
 

@@ -15,17 +15,21 @@ class Leaver : public GameScript {
 
 class SceneLoaderTest : public WorldTest {
  protected:
-  SceneLoaderTest() {
+  SceneLoaderTest() : WorldTest({.physics = false, .buildList = buildList(this)}) {
     leaverType_ = describeScript<Leaver>("Leaver");
-    entries_.push_back({"Menu", [this] { return menu(); }});
-    entries_.push_back({"Level01", [this] { return level(1000); }});
-    entries_.push_back({"Broken", [] {
-                          BlueprintResult r;
-                          r.faults = {"content/broken.json: /objects/0: no such script 'Nope'"};
-                          return r;
-                        }});
-    loader_ = std::make_unique<SceneLoader>(entries_, log_, 256);
-    world_.setLoader(loader_.get());
+  }
+
+  // Called before the fixture is built; the scenes are made only when loaded.
+  static std::vector<SceneEntry> buildList(SceneLoaderTest* self) {
+    std::vector<SceneEntry> entries;
+    entries.push_back({"Menu", [self] { return self->menu(); }});
+    entries.push_back({"Level01", [self] { return self->level(1000); }});
+    entries.push_back({"Broken", [] {
+                         BlueprintResult r;
+                         r.faults = {"content/broken.json: /objects/0: no such script 'Nope'"};
+                         return r;
+                       }});
+    return entries;
   }
 
   BlueprintResult menu() {
@@ -51,8 +55,7 @@ class SceneLoaderTest : public WorldTest {
   }
 
   ScriptType leaverType_;
-  std::vector<SceneEntry> entries_;
-  std::unique_ptr<SceneLoader> loader_;
+  SceneLoader* loader_ = &kit_.loader;
 };
 
 TEST_F(SceneLoaderTest, LoadByNameTakesEffectNextFrameAndTheCallerCarriesOn) {

@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/HeadlessApp.hpp"
-#include "engine/input/FrameInput.hpp"
-#include "engine/prefs/SqlitePrefsStore.hpp"
-#include "engine/runtime/LogBuffer.hpp"
-#include "engine/runtime/SceneLoader.hpp"
-#include "engine/runtime/World.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "platform/ScriptType.hpp"
+#include "support/WorldKit.hpp"
 
 // A script that writes what happens to it into a shared journal.
 class Probe : public GameScript {
@@ -54,13 +50,18 @@ class Probe : public GameScript {
   using GameScript::time;
 };
 
+struct WorldTestOptions {
+  bool physics = false;
+  std::vector<SceneEntry> buildList;
+};
+
 // A headless world with an in-memory store, a log and scripted input.
 class WorldTest : public ::testing::Test {
  protected:
-  WorldTest()
-      : prefs_(SqlitePrefsStore::openInMemory(log_)),
-        app_(log_),
-        world_(WorldServices{prefs_.get(), &log_, &input_, &app_, {}}) {
+  explicit WorldTest(WorldTestOptions options = {})
+      : kit_({}, std::move(options.buildList)),
+        physicsWorld_(options.physics ? std::make_unique<PhysicsWorld>(kit_.log) : nullptr),
+        world_(kit_.services(physicsWorld_.get())) {
     Probe::journal = &journal_;
     probeType_ = describeScript<Probe>("Probe");
   }
@@ -81,10 +82,12 @@ class WorldTest : public ::testing::Test {
     return out;
   }
 
-  LogBuffer log_;
-  std::unique_ptr<SqlitePrefsStore> prefs_;
-  FrameInput input_;
-  HeadlessApp app_;
+  WorldKit kit_;
+  LogBuffer& log_ = kit_.log;
+  std::unique_ptr<SqlitePrefsStore>& prefs_ = kit_.prefs;
+  FrameInput& input_ = kit_.input;
+  HeadlessApp& app_ = kit_.app;
+  std::unique_ptr<PhysicsWorld> physicsWorld_;
   World world_;
   ScriptType probeType_;
   std::vector<std::string> journal_;

@@ -7,9 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/registry/Registry.hpp"
 #include "engine/render/Screenshot.hpp"
 #include "engine/runner/GameSession.hpp"
-#include "engine/runner/ScenarioRunner.hpp"
+#include "engine/runner/RunOptions.hpp"
 #include "engine/runner/ScenarioScript.hpp"
 #include "engine/ui/UiLayout.hpp"
 

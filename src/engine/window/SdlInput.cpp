@@ -1,13 +1,13 @@
-#include "engine/input/SdlInput.hpp"
+#include "engine/window/SdlInput.hpp"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 
-#include "engine/app/AppHost.hpp"
-#include "engine/app/SdlWindow.hpp"
+#include "engine/host/AppHost.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/runner/ScriptedEvents.hpp"
+#include "engine/window/SdlWindow.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/app/AppHost.hpp"
+#include "engine/host/AppHost.hpp"
 #include "platform/Log.hpp"
 
 // App services without a window: quitting ends the loop; links are logged, not opened.

@@ -22,12 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/runner/ScenarioRunner.hpp"
 #include "engine/runtime/World.hpp"
 
 class Log;
 class PhysicsWorld;
 
-class Autopilot final : public InputSource {
+class Autopilot final : public Player {
  public:
   enum class Phase { Briefing, Driving, Parked, OnFoot, Spraying, Stuck, Done };
   enum class Result { Playing, Won, Lost };
@@ -37,6 +38,7 @@ class Autopilot final : public InputSource {
       : physics_(physics), log_(log), inner_(inner) {}
 
   void sample(World& world) override;
+  bool finished() const override { return phase_ == Phase::Done; }
 
   Phase phase() const { return phase_; }
   Result result() const { return result_; }
@@ -78,3 +80,6 @@ class Autopilot final : public InputSource {
 // Whether the result dialog named by a field of the scene's scripts (`dia_success`,
 // `dia_failed`) is showing; empty when no script has that field.
 std::optional<bool> resultDialogShown(World& world, std::string_view field);
+
+// Frames the autopilot gets for a level unless told otherwise: longer than any level's clock.
+inline constexpr long kAutopilotFrames = 40000;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/app/AppHost.hpp"
-#include "engine/app/UrlOpener.hpp"
+#include "engine/host/AppHost.hpp"
+#include "engine/host/UrlOpener.hpp"
 #include "platform/Log.hpp"
 
 // App services of the windowed game: quitting ends the loop after the frame, links go to the

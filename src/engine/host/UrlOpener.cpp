@@ -1,4 +1,4 @@
-#include "engine/app/UrlOpener.hpp"
+#include "engine/host/UrlOpener.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "engine/app/WindowedApp.hpp"
+#include "engine/window/WindowedApp.hpp"
 
 #include <SDL2/SDL.h>
 

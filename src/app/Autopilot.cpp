@@ -1,6 +1,6 @@
 // The autopilot's steering, speed and walking rules; the overview is in Autopilot.hpp.
 
-#include "engine/runner/Autopilot.hpp"
+#include "app/Autopilot.hpp"
 
 #include <algorithm>
 #include <cmath>

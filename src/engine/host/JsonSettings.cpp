@@ -1,4 +1,4 @@
-#include "engine/app/JsonSettings.hpp"
+#include "engine/host/JsonSettings.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "engine/app/WindowedGame.hpp"
+#include "engine/window/WindowedGame.hpp"
 
 #include <SDL2/SDL.h>
 
@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/app/SdlWindow.hpp"
-#include "engine/app/WindowedApp.hpp"
-#include "engine/input/SdlInput.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/runner/ScriptedEvents.hpp"
 #include "engine/ui/FontAtlas.hpp"
 #include "engine/ui/UiRenderer.hpp"
+#include "engine/window/SdlInput.hpp"
+#include "engine/window/SdlWindow.hpp"
+#include "engine/window/WindowedApp.hpp"
 
 std::unique_ptr<WindowedGame> WindowedGame::open(const WindowOptions& o, const Registry& registry,
                                                  std::ostream& err) {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/app/UrlOpener.hpp"
+#include "engine/host/UrlOpener.hpp"
 
 using ::testing::ElementsAre;
 using ::testing::Optional;

@@ -1,4 +1,4 @@
-#include "engine/app/HeadlessApp.hpp"
+#include "engine/host/HeadlessApp.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "engine/app/SdlWindow.hpp"
+#include "engine/window/SdlWindow.hpp"
 
 #include <SDL2/SDL.h>
 
