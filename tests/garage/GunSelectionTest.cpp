@@ -142,6 +142,18 @@ TEST_F(StoreTest, PurchasesAreStillOwnedOnTheNextVisit) {
   EXPECT_EQ(prefs_->read("Cash"), 0) << "nothing charged again";
 }
 
+TEST_F(StoreTest, EachCashPurchaseAloneIsRestoredAtTheStart) {
+  for (int bought = 1; bought <= 5; ++bought) {
+    for (int item = 1; item <= 5; ++item)
+      prefs_->write("Bought" + std::to_string(item), item == bought ? 1 : 0);
+    start("Store");
+    const bool owned[] = {store().isGun1, store().isGun2, store().isGun3, store().isGun4,
+                          store().isGun5};
+    for (int item = 1; item <= 5; ++item)
+      EXPECT_EQ(owned[item - 1], item == bought) << "Bought" << bought << ", item " << item;
+  }
+}
+
 TEST_F(StoreTest, ItemOnDisplayDecidesMarkersAndButtons) {
   start("Store");
   // Item 0 answers to item 1's flag: owned, it leaves the equip and lock markers alone.

@@ -98,6 +98,25 @@ TEST_F(SceneLoaderTest, UnknownOrFaultySceneLeavesTheCurrentOne) {
                           "scene: refused to load 'Broken' (1 fault); staying in 'Menu'"));
 }
 
+TEST_F(SceneLoaderTest, BuildIndexOutsideTheListLeavesTheCurrentScene) {
+  loader_->loadIndex(0);
+  steps(1);
+  // The list holds three scenes: 3 is one past the last.
+  for (int index : {3, -1}) {
+    std::string line = "scene: no scene at build index " + std::to_string(index) +
+                       " (the build list has 3); staying in 'Menu'";
+    log_.clear();
+    loader_->loadIndex(index);
+    EXPECT_THAT(log_.lines(), ElementsAre(line)) << "loadIndex";
+    log_.clear();
+    LoadHandle h = loader_->loadAsync(index);
+    EXPECT_TRUE(h.isDone());
+    EXPECT_THAT(log_.lines(), ElementsAre(line)) << "loadAsync";
+    steps(1);
+    EXPECT_EQ(loader_->currentName(), "Menu") << index;
+  }
+}
+
 TEST_F(SceneLoaderTest, AsyncLoadBuildsInSlicesWithRealProgress) {
   loader_->loadIndex(0);
   steps(1);

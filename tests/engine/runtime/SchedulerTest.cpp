@@ -52,6 +52,49 @@ TEST_F(SchedulerTest, TimedCallsStandStillAtScaleZeroAndStretchBelowOne) {
   EXPECT_EQ(frameOf("p:ping", 300), 60);
 }
 
+// With a frame of 1/64 s every sum of frames is exact, so a call or a wait due on a frame
+// boundary is due exactly then; it runs in that frame, not the next. At time scale 0 time never
+// passes, so what is due now must run now or never.
+TEST_F(SchedulerTest, CallsAndWaitsDueExactlyOnAFrameRunInThatFrame) {
+  struct Case {
+    float scale;
+    float delay;
+    int frame;
+  } cases[] = {{1.0f, 3.0f / 64.0f, 3}, {0.5f, 2.0f / 64.0f, 4}, {0.0f, 0.0f, 1}};
+  world_.clock().setFrameSeconds(1.0f / 64.0f);
+  SceneObject o = world_.createObject("O");
+  Probe* p = addProbe(o, "p");
+  for (const Case& c : cases) {
+    world_.clock().setTimeScale(c.scale);
+    p->invoke("Ping", c.delay);
+    EXPECT_EQ(frameOf("p:ping", 10), c.frame) << "call, scale " << c.scale;
+    p->startRoutine(waitThenPing(*p, c.delay));
+    EXPECT_EQ(frameOf("p:woke", 10), c.frame) << "routine, scale " << c.scale;
+  }
+}
+
+// Calls itself again at once, each time it runs.
+class Repeater : public GameScript {
+ public:
+  int runs = 0;
+  void Again() {
+    ++runs;
+    invoke("Again", 0.0f);
+  }
+  static void describe(TypeBuilder<Repeater>& t) { t.op("Again", &Repeater::Again); }
+};
+
+TEST_F(SchedulerTest, CallQueuedWhileCallsRunWaitsForTheNextFrame) {
+  ScriptType t = describeScript<Repeater>("Repeater");
+  SceneObject o = world_.createObject("O");
+  auto* r = world_.addScript<Repeater>(o, t);
+  world_.invoke(*r, "Again", 0.0f);
+  for (int frame = 1; frame <= 3; ++frame) {
+    steps(1);
+    EXPECT_EQ(r->runs, frame);
+  }
+}
+
 TEST_F(SchedulerTest, UnknownOperationIsLoggedAndNothingRuns) {
   SceneObject o = world_.createObject("O");
   Probe* p = addProbe(o, "p");
@@ -116,6 +159,45 @@ TEST_F(SchedulerTest, FrameWaitResumesEveryFrameEvenAtScaleZero) {
   EXPECT_THAT(take(), ElementsAre("p:begin", "p:frame", "p:step 1", "p:after"));
   steps(1);
   EXPECT_THAT(take(), ElementsAre("p:frame", "p:done", "p:after"));
+}
+
+// Starts a routine from its first OnFrame; the routine notes the frame of each step.
+class StartsInFrame : public GameScript {
+ public:
+  bool bySeconds = false;  // waits 0 s instead of one frame
+  std::vector<long> stepFrames;
+  void OnFrame() override {
+    if (!started_) startRoutine(run());
+    started_ = true;
+  }
+  Routine run() {
+    for (int k = 0; k < 3; ++k) {
+      stepFrames.push_back(time().frameCount());
+      if (bySeconds)
+        co_await waitSeconds(0.0f);
+      else
+        co_await nextFrame();
+    }
+  }
+
+ private:
+  bool started_ = false;
+};
+
+// The routine phase of a frame comes after OnFrame: a wait queued there ends in the next
+// frame, not a few phases later in the same one.
+TEST_F(SchedulerTest, WaitQueuedDuringAFrameEndsInTheNextFrame) {
+  ScriptType t = describeScript<StartsInFrame>("StartsInFrame");
+  for (bool bySeconds : {false, true}) {
+    SceneObject o = world_.createObject("O");
+    auto* s = world_.addScript<StartsInFrame>(o, t);
+    s->bySeconds = bySeconds;
+    long first = world_.clock().frameCount() + 1;
+    steps(4);
+    EXPECT_THAT(s->stepFrames, ElementsAre(first, first + 1, first + 2))
+        << (bySeconds ? "0 s wait" : "frame wait");
+    EXPECT_EQ(world_.scheduler().liveRoutines(), 0u);
+  }
 }
 
 TEST_F(SchedulerTest, RoutinesEndWithTheirObjectOrAnAncestor) {

@@ -80,6 +80,10 @@ const Malformed kMalformed[] = {
      R"({"objects": [{"name": "A", "scripts": [{"type": "Counter"}]}]})",
      "/objects/0/scripts/0/fields",
      "object 'A', Counter: field 'label' must be set (text label reference)"},
+    {"required reference written as null",
+     R"({"objects": [{"name": "A", "scripts": [{"type": "Counter", "fields": {"label": null}}]}]})",
+     "/objects/0/scripts/0/fields",
+     "object 'A', Counter: field 'label' must be set (text label reference)"},
     {"list below its minimum",
      R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"corners": ["A", "A"]}}]}]})",
      "/objects/0/scripts/0/fields/corners", "field 'corners' needs at least 4 entries, has 2"},
@@ -131,6 +135,21 @@ TEST_F(SceneFileTest, EveryFaultOfAFileIsListed) {
       R"({"objects": [{"name": "A", "scripts": [{"type": "Nope"}, {"type": "Bumper", "fields": {"x": 1, "mode": 3}}]}, {"tag": "t"}]})");
   BlueprintResult r = compileSceneFile(content.dir(), "bad.json", registry_);
   EXPECT_EQ(r.faults.size(), 4u) << ::testing::PrintToString(r.faults);
+}
+
+TEST_F(SceneFileTest, ListOfExactlyItsMinimumIsAccepted) {
+  struct Case {
+    const char* corners;
+    size_t faults;
+  } cases[] = {{R"(["A", "A", "A"])", 1}, {R"(["A", "A", "A", "A"])", 0}};
+  for (const Case& c : cases) {
+    TempContent content;
+    content.write("s.json",
+                  std::string(R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", )") +
+                      R"("fields": {"corners": )" + c.corners + "}}]}]}");
+    BlueprintResult r = compileSceneFile(content.dir(), "s.json", registry_);
+    EXPECT_EQ(r.faults.size(), c.faults) << c.corners << ": " << ::testing::PrintToString(r.faults);
+  }
 }
 
 TEST_F(SceneFileTest, PrefabThatIncludesItselfIsRefused) {
