@@ -16,12 +16,13 @@ std::string dumpWorld(const DumpContext& c, const std::vector<DumpFact>& outcome
     std::string path = o.path();
     objects.push_back({{"path", path}, {"active", o.activeInHierarchy()}});
     const ObjectComponents* oc = world.componentsOf(o.id());
-    if (oc->text || oc->image || oc->button || oc->slider) {
+    if (oc->get<TextData>() || oc->get<ImageData>() || oc->get<ButtonData>() ||
+        oc->get<SliderData>()) {
       json w = {{"path", path}};
-      if (oc->text) w["text"] = oc->text->text;
-      if (oc->image) w["fill"] = oc->image->fillAmount;
-      if (oc->button) w["interactable"] = oc->button->interactable;
-      if (oc->slider) w["value"] = oc->slider->value;
+      if (oc->get<TextData>()) w["text"] = oc->get<TextData>()->text;
+      if (oc->get<ImageData>()) w["fill"] = oc->get<ImageData>()->fillAmount;
+      if (oc->get<ButtonData>()) w["interactable"] = oc->get<ButtonData>()->interactable;
+      if (oc->get<SliderData>()) w["value"] = oc->get<SliderData>()->value;
       widgets.push_back(std::move(w));
     }
   }

@@ -275,19 +275,15 @@ void World::setLocalScale(ObjectId id, Vec3 scale) {
   if (Record* r = use(id)) r->scale = scale;
 }
 
-void* World::component(ObjectId id, ComponentKind kind) const {
+void* World::component(ObjectId id, const ComponentType& type) const {
   Record* r = const_cast<World*>(this)->use(id);
-  return r ? r->components.get(kind) : nullptr;
+  return r ? r->components.find(type) : nullptr;
 }
 
-void World::reportMissing(ObjectId id, ComponentKind kind) const {
-  static constexpr const char* kNames[] = {"Text",     "Image",           "Button",   "Slider",
-                                           "Animator", "ClipPlayer",      "Joystick", "Collider",
-                                           "Body",     "ParticleEmitter", "Vehicle"};
+void World::reportMissing(ObjectId id, const ComponentType& type) const {
   const Record* r = get(id);
   if (r == nullptr) return;  // use() already said the object is gone
-  services_.log.write(fmt::format("runtime: object '{}' has no {} component", r->name,
-                                  kNames[static_cast<int>(kind)]));
+  services_.log.write(fmt::format("runtime: object '{}' has no {} component", r->name, type.name));
 }
 
 int World::scriptCount(ObjectId id) const {

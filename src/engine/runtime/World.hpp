@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/kinds/ObjectComponents.hpp"
 #include "engine/runtime/Blueprint.hpp"
 #include "engine/runtime/ClipAnimator.hpp"
 #include "engine/runtime/Clock.hpp"
-#include "engine/runtime/Components.hpp"
 #include "engine/runtime/PhysicsHook.hpp"
 #include "engine/runtime/Scheduler.hpp"
 #include "platform/GameScript.hpp"
@@ -125,10 +125,10 @@ class World final : public ObjectSpace, public ScriptHost {
   void setLocalScale(ObjectId id, Vec3 scale) override;
   void destroy(ObjectId id) override;
   ObjectId copy(ObjectId id, Pose pose) override;
-  void* component(ObjectId id, ComponentKind kind) const override;
+  void* component(ObjectId id, const ComponentType& type) const override;
   int scriptCount(ObjectId id) const override;
   GameScript* scriptAt(ObjectId id, int index) const override;
-  void reportMissing(ObjectId id, ComponentKind kind) const override;
+  void reportMissing(ObjectId id, const ComponentType& type) const override;
 
   // ScriptHost.
   Time& time() override { return clock_; }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/kinds/Kinds.hpp"
 #include "engine/runtime/ScriptAccess.hpp"
 #include "engine/runtime/World.hpp"
 
@@ -68,8 +69,7 @@ void World::remapCopiedScripts(const IndexMap& map) {
     Record& r = records_[dst];
     for (auto& b : r.components.onClick)
       b.target = remapLink(b.target);
-    for (ComponentLink k : kComponentLinks)
-      if (SceneObject* o = r.components.link(k)) *o = remap(*o);
+    forEachLink(r.components, [&](SceneObject& o) { o = remap(o); });
     for (auto& s : r.scripts) {
       for (const FieldInfo& f : s->type()->fields) {
         FieldValue v = f.get(*s);
@@ -81,22 +81,16 @@ void World::remapCopiedScripts(const IndexMap& map) {
             e = remap(e);
         } else if (auto* link = std::get_if<ScriptLink>(&v)) {
           *link = remapLink(*link);
-        } else if (auto* t = std::get_if<TextLabel>(&v)) {
-          *t = TextLabel(remap(t->object()));
-        } else if (auto* i = std::get_if<Image>(&v)) {
-          *i = Image(remap(i->object()));
-        } else if (auto* b = std::get_if<Button>(&v)) {
-          *b = Button(remap(b->object()));
-        } else if (auto* sl = std::get_if<Slider>(&v)) {
-          *sl = Slider(remap(sl->object()));
-        } else if (auto* a = std::get_if<Animator>(&v)) {
-          *a = Animator(remap(a->object()));
-        } else if (auto* c = std::get_if<ClipPlayer>(&v)) {
-          *c = ClipPlayer(remap(c->object()));
-        } else if (auto* j = std::get_if<Joystick>(&v)) {
-          *j = Joystick(remap(j->object()));
         } else {
-          touched = false;
+          touched = std::visit(
+              [&](auto& h) {
+                if constexpr (requires { typename std::decay_t<decltype(h)>::DataType; }) {
+                  h = std::decay_t<decltype(h)>(remap(h.object()));
+                  return true;
+                }
+                return false;
+              },
+              v);
         }
         if (touched) f.set(*s, v);
       }
@@ -152,7 +146,7 @@ void World::resolveStaged(const Blueprint& bp, const std::vector<ObjectId>& buil
     for (const ClickBlueprint& c : node.onClick)
       r.components.onClick.push_back({link(c.target), c.op, c.arg});
     for (const LinkBlueprint& l : node.links)
-      if (SceneObject* o = r.components.link(l.link)) *o = object(l.node);
+      if (void* d = r.components.find(*l.type)) *l.property->object(d) = object(l.node);
     for (size_t si = 0; si < node.scripts.size(); ++si) {
       GameScript& s = *records_[built[n].index].scripts[si];
       for (const FieldAssignment& a : node.scripts[si].fields) {
@@ -167,30 +161,7 @@ void World::resolveStaged(const Blueprint& bp, const std::vector<ObjectId>& buil
                   list.push_back(e.node >= 0 ? object(e.node) : SceneObject());
                 return list;
               } else if constexpr (std::is_same_v<T, ComponentRef>) {
-                SceneObject o = object(x.node);
-                switch (x.kind) {
-                  case ComponentKind::Text:
-                    return TextLabel(o);
-                  case ComponentKind::Image:
-                    return Image(o);
-                  case ComponentKind::Button:
-                    return Button(o);
-                  case ComponentKind::Slider:
-                    return Slider(o);
-                  case ComponentKind::Animator:
-                    return Animator(o);
-                  case ComponentKind::ClipPlayer:
-                    return ClipPlayer(o);
-                  case ComponentKind::Joystick:
-                    return Joystick(o);
-                  // No field holds a physics handle.
-                  case ComponentKind::Collider:
-                  case ComponentKind::Body:
-                  case ComponentKind::ParticleEmitter:
-                  case ComponentKind::Vehicle:
-                    break;
-                }
-                return TextLabel(o);
+                return a.field->handleOn(object(x.node));
               } else if constexpr (std::is_same_v<T, ScriptNodeRef>) {
                 return link(x);
               } else if constexpr (std::is_same_v<T, VehicleSettingsRef>) {

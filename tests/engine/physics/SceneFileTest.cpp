@@ -9,8 +9,10 @@
 
 #include "../TestScripts.hpp"
 #include "app/GameRun.hpp"
+#include "engine/kinds/PhysicsData.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
 #include "engine/scene/SceneFile.hpp"
+#include "platform/Physics.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::Contains;
@@ -97,20 +99,20 @@ TEST(PhysicsScene, PhysicsComponentsCompileIntoTypedData) {
   ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
   ASSERT_EQ(bp.objects.size(), 4u);
   const ObjectComponents& man = bp.objects[1].components;
-  ASSERT_TRUE(man.character.has_value());
-  EXPECT_EQ(man.character->speed, 3.0f);
+  ASSERT_TRUE(man.get<CharacterData>() != nullptr);
+  EXPECT_EQ(man.get<CharacterData>()->speed, 3.0f);
   ASSERT_EQ(bp.objects[1].links.size(), 1u);
   EXPECT_EQ(bp.objects[1].links[0].node, 0) << "the joystick resolves to its node";
   const ObjectComponents& drum = bp.objects[2].components;
-  ASSERT_TRUE(drum.collider && drum.body);
-  EXPECT_EQ(drum.collider->shape, ColliderShape::Capsule);
-  EXPECT_TRUE(drum.collider->isTrigger);
-  EXPECT_EQ(drum.body->type, BodyType::Kinematic);
+  ASSERT_TRUE(drum.get<ColliderData>() && drum.get<BodyData>());
+  EXPECT_EQ(drum.get<ColliderData>()->shape, ColliderShape::Capsule);
+  EXPECT_TRUE(drum.get<ColliderData>()->isTrigger);
+  EXPECT_EQ(drum.get<BodyData>()->type, BodyType::Kinematic);
   const ObjectComponents& hose = bp.objects[3].components;
-  ASSERT_TRUE(hose.emitter.has_value());
-  EXPECT_FALSE(hose.emitter->emitting);
-  EXPECT_EQ(hose.emitter->spread, 12.0f);
-  EXPECT_TRUE(hose.data.empty()) << "typed, not kept as raw data";
+  ASSERT_TRUE(hose.get<ParticleEmitterData>() != nullptr);
+  EXPECT_FALSE(hose.get<ParticleEmitterData>()->emitting);
+  EXPECT_EQ(hose.get<ParticleEmitterData>()->spread, 12.0f);
+  EXPECT_EQ(hose.entries().size(), 1u) << "one typed component";
 }
 
 TEST(PhysicsScene, ScriptedDriveAndWalkMoveTheTruckAndTheFirefighter) {
