@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runner/StateDump.hpp"
+
 std::string dumpWorld(const DumpContext& c, const std::vector<DumpFact>& outcome, bool state) {
   using nlohmann::json;
   World& world = c.world;
@@ -14,7 +16,9 @@ std::string dumpWorld(const DumpContext& c, const std::vector<DumpFact>& outcome
   json widgets = json::array();
   for (SceneObject o : world.objects()) {
     std::string path = o.path();
-    objects.push_back({{"path", path}, {"active", o.activeInHierarchy()}});
+    json entry = {{"path", path}, {"active", o.activeInHierarchy()}};
+    if (state) entry["state"] = objectState(world, o);
+    objects.push_back(std::move(entry));
     const ObjectComponents* oc = world.componentsOf(o.id());
     if (oc->get<TextData>() || oc->get<ImageData>() || oc->get<ButtonData>() ||
         oc->get<SliderData>()) {
@@ -26,7 +30,7 @@ std::string dumpWorld(const DumpContext& c, const std::vector<DumpFact>& outcome
       widgets.push_back(std::move(w));
     }
   }
-  (void)state;
+  if (state) d["vehicleSettings"] = vehicleSettingsState(world);
   d["objects"] = std::move(objects);
   d["widgets"] = std::move(widgets);
   json p = json::object();
