@@ -69,6 +69,25 @@ const Bad kBad[] = {
     {"camera without target", R"("FollowCamera": {})", "'target' must name the object to follow"},
     {"wheel off a vehicle", R"("Wheel": {})",
      "a wheel belongs directly under an object with a Vehicle"},
+    // Ranges and units come from the kind tables.
+    {"spread past its range", R"("ParticleEmitter": {"spread": 200})",
+     "'spread' is in degrees, 0 to 180, not 200"},
+    {"mass below its range", R"("BoxCollider": {}, "Body": {"type": "dynamic", "mass": -2})",
+     "'mass' must be above 0 kg, not -2"},
+    {"rate no frame could emit", R"("ParticleEmitter": {"rate": 1e30})",
+     "'rate' is in particles per second, above 0 to 10000"},
+    {"number too large for the engine", R"("ParticleEmitter": {"gravity": 1e300})",
+     "'gravity' is too large to hold"},
+    {"camera clipping backwards", R"("Camera": {"near": 10, "far": 5})",
+     "'far' must be beyond 'near'"},
+    {"mesh of an unknown shape", R"("Mesh": {"shape": "cone"})",
+     "'shape' is box or sphere, not 'cone'"},
+    // Values of the wrong type are refused, never read.
+    {"body type not a string", R"("BoxCollider": {}, "Body": {"type": 5})",
+     "'type' takes one of static, dynamic, kinematic, not an integer"},
+    {"text not a string", R"("Text": {"text": null})", "'text' takes a string, not null"},
+    {"stick speed not a number", R"("Joystick": {"verticalSpeed": "fast"})",
+     "'verticalSpeed' takes a number, not a string"},
 };
 
 }  // namespace
