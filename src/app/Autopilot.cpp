@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Frames the objective stays on screen before OK, as a player reads it.
 constexpr long kBriefingFrames = 30;
 // A drive point counts as passed this close, units.
@@ -33,7 +32,7 @@ float signedDegrees(Vec3 from, Vec3 to) {
   from = normalize(flat(from));
   to = normalize(flat(to));
   float c = std::clamp(dot(from, to), -1.0f, 1.0f);
-  float a = std::acos(c) * 180.0f / kPi;
+  float a = toDegrees(std::acos(c));
   // Positive to the right, the way a positive steer turns.
   Vec3 right = cross(Vec3::up(), from);
   return dot(right, to) >= 0.0f ? a : -a;

@@ -38,7 +38,6 @@ void main() {
 }
 )";
 
-constexpr float kPi = 3.14159265358979f;
 constexpr glm::vec4 kColliderColor{0.62f, 0.62f, 0.66f, 1.0f};
 constexpr glm::vec4 kTriggerColor{0.25f, 0.90f, 0.45f, 0.30f};
 constexpr glm::vec3 kSky{0.42f, 0.60f, 0.82f};
