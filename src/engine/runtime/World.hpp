@@ -173,6 +173,19 @@ class World final : public ObjectSpace, public ScriptHost {
   ObjectId idOf(uint32_t index) const { return {index, records_[index].generation}; }
   SceneObject handle(uint32_t index) { return SceneObject(this, idOf(index)); }
   uint32_t allocate();
+  // What a new object starts with, beside its scripts.
+  struct ObjectSeed {
+    std::string name;
+    std::string tag;
+    bool active = true;
+    bool persistent = false;
+    bool staged = false;
+    Pose local;
+    Vec3 scale = Vec3::one();
+    ObjectComponents components;
+  };
+  // The one place a record is filled: allocated, seeded and hung under `parent`.
+  uint32_t newRecord(ObjectSeed seed, uint32_t parent);
   void freeSubtree(uint32_t index);
   void detachFromParent(uint32_t index);
 

@@ -15,17 +15,12 @@ using IndexMap = std::unordered_map<uint32_t, uint32_t>;
 }
 
 uint32_t World::copyTree(uint32_t source, uint32_t parent, IndexMap& map) {
-  uint32_t index = allocate();
-  // allocate() may grow records_: take references only after it.
+  const Record& from = records_[source];
+  uint32_t index = newRecord(
+      {from.name, from.tag, from.activeSelf, false, false, from.local, from.scale, from.components},
+      parent);
+  // newRecord() may grow records_: take references only after it.
   Record& src = records_[source];
-  Record& dst = records_[index];
-  dst.name = src.name;
-  dst.tag = src.tag;
-  dst.activeSelf = src.activeSelf;
-  dst.local = src.local;
-  dst.scale = src.scale;
-  dst.components = src.components;
-  dst.parent = parent;
   map[source] = index;
   for (const auto& s : src.scripts) {
     const ScriptType* t = s->type();
@@ -38,7 +33,6 @@ uint32_t World::copyTree(uint32_t source, uint32_t parent, IndexMap& map) {
     ScriptAccess::attach(*c, this, handle(index), t);
     records_[index].scripts.push_back(std::move(c));
   }
-  if (parent != kNone) records_[parent].children.push_back(index);
   appendToOrder(index);
   std::vector<uint32_t> kids = records_[source].children;
   for (uint32_t k : kids)
@@ -111,20 +105,10 @@ ObjectId World::copy(ObjectId id, Pose pose) {
 }
 
 ObjectId World::stageNode(ObjectBlueprint& node, const std::vector<ObjectId>& built) {
-  uint32_t index = allocate();
-  Record& r = records_[index];
-  r.staged = true;
-  r.name = node.name;
-  r.tag = node.tag;
-  r.activeSelf = node.active;
-  r.persistent = node.persistent;
-  r.local = node.pose;
-  r.scale = node.scale;
-  r.components = std::move(node.components);
-  if (node.parent >= 0) {
-    r.parent = built[static_cast<size_t>(node.parent)].index;
-    records_[r.parent].children.push_back(index);
-  }
+  uint32_t parent = node.parent >= 0 ? built[static_cast<size_t>(node.parent)].index : kNone;
+  uint32_t index = newRecord({node.name, node.tag, node.active, node.persistent, true, node.pose,
+                              node.scale, std::move(node.components)},
+                             parent);
   for (const ScriptBlueprint& sb : node.scripts) {
     std::unique_ptr<GameScript> s = sb.type->make();
     ScriptAccess::attach(*s, this, handle(index), sb.type);
