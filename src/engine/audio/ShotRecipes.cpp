@@ -32,7 +32,7 @@ ShotPart noise(float start, float length, float level, float attack, float decay
 // inharmonic clanks, and debris rattling after.
 ShotRecipe crash(const ToneTables& t) {
   ShotRecipe r;
-  r.add(noise(0.0f, 0.8f, 0.55f, 0.002f, 0.12f, 6000.0f, 500.0f))
+  r.add(noise(0.0f, 0.8f, 0.4f, 0.002f, 0.12f, 6000.0f, 500.0f))
       .add(tone(t.sine, 0.0f, 0.5f, 0.7f, 0.15f, 110.0f, 38.0f))
       .add(tone(t.bell, 0.01f, 0.7f, 0.22f, 0.2f, 420.0f, 396.0f))
       .add(tone(t.bell, 0.03f, 0.5f, 0.14f, 0.12f, 1131.0f, 1090.0f))

@@ -31,6 +31,9 @@ void ShotVoice::start(const ShotRecipe& recipe, uint32_t seed) {
     s.end = s.begin + length;
     s.attackEnd = s.begin + attack;
     s.attackStep = 1.0f / static_cast<float>(attack);
+    int fade = std::min(length, std::max(1, static_cast<int>(kEndFadeSeconds * sampleRate_)));
+    s.fadeStart = s.end - fade;
+    s.fadeStep = 1.0f / static_cast<float>(fade);
     s.decayMul = std::exp(-1.0f / (p.decay * sampleRate_));
     s.glideMul = std::pow(p.toHz / p.fromHz, 1.0f / static_cast<float>(length));
     s.hz = p.fromHz;
@@ -41,35 +44,49 @@ void ShotVoice::start(const ShotRecipe& recipe, uint32_t seed) {
   }
 }
 
-float ShotVoice::renderPart(const ShotPart& part, PartState& s) {
-  if (at_ < s.begin || at_ >= s.end) return 0.0f;
-  if (at_ < s.attackEnd) {
-    s.env = std::min(1.0f, s.env + s.attackStep);
-  } else {
-    s.env *= s.decayMul;
+// Adds the part's samples that fall in this block, [at_, at_ + n).
+void ShotVoice::addPart(const ShotPart& part, PartState& s, float* out, int n) {
+  int from = std::max(0, s.begin - at_);
+  int to = std::min(n, s.end - at_);
+  if (from >= to) return;
+  // The noise's cut-off glides slowly enough to be set once a block; the make-up gain keeps
+  // the burst as loud at a low cut-off as at a high one.
+  float lowCoeff = onePoleCoeff(s.hz, sampleRate_);
+  float makeUp = std::sqrt((2.0f - lowCoeff) / lowCoeff);
+  // Working copies: with the state in registers, the writes to `out` (which the compiler
+  // must assume could alias it) do not force a reload every sample.
+  float env = s.env;
+  float hz = s.hz;
+  float low = s.low;
+  Phasor phase = s.phase;
+  Noise noise = noise_;
+  for (int i = from; i < to; ++i) {
+    int t = at_ + i;
+    env = t < s.attackEnd ? std::min(1.0f, env + s.attackStep) : env * s.decayMul;
+    float fade = t < s.fadeStart ? 1.0f : static_cast<float>(s.end - t) * s.fadeStep;
+    float wave = 0.0f;
+    if (part.tone != nullptr) {
+      wave = part.tone->at(phase.advance(hz, sampleRate_));
+    } else {
+      low += lowCoeff * (noise.next() - low);
+      wave = low * makeUp;
+    }
+    hz *= s.glideMul;
+    out[i] += part.level * env * fade * wave;
   }
-  float fade = std::min(1.0f, static_cast<float>(s.end - at_) / (kEndFadeSeconds * sampleRate_));
-  float wave = 0.0f;
-  if (part.tone != nullptr) {
-    wave = part.tone->at(s.phase.advance(s.hz, sampleRate_));
-  } else {
-    // The make-up gain keeps the burst as loud at a low cut-off as at a high one.
-    float a = onePoleCoeff(s.hz, sampleRate_);
-    s.low += a * (noise_.next() - s.low);
-    wave = s.low * std::sqrt((2.0f - a) / a);
-  }
-  s.hz *= s.glideMul;
-  return part.level * s.env * fade * wave;
+  s.env = env;
+  s.hz = hz;
+  s.low = low;
+  s.phase = phase;
+  noise_ = noise;
 }
 
 void ShotVoice::render(float* out, int n) {
-  int i = 0;
-  for (; i < n && at_ < end_; ++i, ++at_) {
-    float sum = 0.0f;
-    for (int p = 0; p < recipe_->count; ++p)
-      sum += renderPart(recipe_->parts[p], states_[p]);
-    out[i] = sum;
-  }
-  std::fill(out + i, out + n, 0.0f);
+  std::fill(out, out + n, 0.0f);
+  if (recipe_ == nullptr) return;
+  int count = std::min(n, end_ - at_);
+  for (int p = 0; p < recipe_->count; ++p)
+    addPart(recipe_->parts[p], states_[p], out, count);
+  at_ += count;
   if (at_ >= end_) recipe_ = nullptr;
 }

@@ -51,6 +51,8 @@ class ShotVoice {
     int end = 0;              // sample it ends before
     int attackEnd = 0;        // sample its attack ends on
     float attackStep = 0.0f;  // envelope rise per sample
+    int fadeStart = 0;        // sample its end fade starts on
+    float fadeStep = 1.0f;    // end fade per sample
     float decayMul = 1.0f;    // envelope factor per sample after the attack
     float glideMul = 1.0f;    // pitch or cut-off factor per sample
     float hz = 0.0f;
@@ -59,7 +61,7 @@ class ShotVoice {
     float low = 0.0f;  // the noise low-pass's memory
   };
 
-  float renderPart(const ShotPart& part, PartState& s);
+  void addPart(const ShotPart& part, PartState& s, float* out, int n);
 
   float sampleRate_;
   const ShotRecipe* recipe_ = nullptr;
