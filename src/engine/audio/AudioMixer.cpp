@@ -119,6 +119,29 @@ void AudioMixer::applyLoops() {
   }
 }
 
+// While nothing is heard, a loop the game lets go of stops at once: it must not be heard
+// fading out when the sound comes back.
+void AudioMixer::stopLoopsHeldOff() {
+  for (int i = 0; i < kLoopCount; ++i) {
+    const LoopSlot& s = loops_[i];
+    if (s.on.load(std::memory_order_acquire)) continue;
+    switch (static_cast<Loop>(i)) {
+      case Loop::Engine:
+        engine_.stop();
+        break;
+      case Loop::Siren:
+        siren_.stop();
+        break;
+      case Loop::Water:
+        water_.stop();
+        break;
+      case Loop::Fire:
+        fire_.stop();
+        break;
+    }
+  }
+}
+
 void AudioMixer::render(float* out, int frames) {
   bool enabled = enabled_.load(std::memory_order_relaxed);
   master_.setTarget(enabled ? volume_.load(std::memory_order_relaxed) : 0.0f);
@@ -131,6 +154,7 @@ void AudioMixer::render(float* out, int frames) {
   if (silent) {
     for (ShotVoice& s : shots_)
       s.stop();
+    stopLoopsHeldOff();
     std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
     sounding_.store(0, std::memory_order_relaxed);
     return;

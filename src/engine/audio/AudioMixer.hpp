@@ -88,6 +88,7 @@ class AudioMixer {
   static Stereo panned(float gain, float pan);
   void takeShots(bool silent);
   void applyLoops();
+  void stopLoopsHeldOff();
   int mixBlock(float* out, int n);
   void addLoop(Loop loop, float* out, int n);
   void addShot(int slot, float* out, int n);

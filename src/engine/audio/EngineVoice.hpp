@@ -18,6 +18,11 @@ class EngineVoice {
   static float loudness(float speed, float throttle);
 
   void set(bool running, float speed, float throttle);
+  // Silent at once, for when nothing is being heard anyway.
+  void stop() {
+    running_ = false;
+    level_.jumpTo(0.0f);
+  }
   bool active() const { return running_ || level_.value() > 0.0f; }
   // Overwrites `out` with `n` samples.
   void render(float* out, int n);

@@ -16,6 +16,8 @@ class FireVoice {
   // A fresh fire; the seed makes each fire crackle its own way, the same way every run.
   void start(uint32_t seed, float size);
   void setSize(float size) { size_.setTarget(size); }
+  // Silent at once, for when nothing is being heard anyway.
+  void stop() { size_.jumpTo(0.0f); }
   bool active() const { return size_.target() > 0.0f || size_.value() > 0.0f; }
   // Overwrites `out` with `n` samples.
   void render(float* out, int n);

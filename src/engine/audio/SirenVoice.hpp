@@ -17,6 +17,8 @@ class SirenVoice {
   SirenVoice(const ToneTables& tables, float sampleRate);
 
   void set(bool on);
+  // Silent at once, for when nothing is being heard anyway.
+  void stop() { level_.jumpTo(0.0f); }
   bool active() const { return level_.target() > 0.0f || level_.value() > 0.0f; }
   // Overwrites `out` with `n` samples.
   void render(float* out, int n);

@@ -12,6 +12,8 @@ class WaterVoice {
   explicit WaterVoice(float sampleRate);
 
   void set(bool on, float intensity);
+  // Silent at once, for when nothing is being heard anyway.
+  void stop() { gate_.jumpTo(0.0f); }
   bool active() const { return gate_.target() > 0.0f || gate_.value() > 0.0f; }
   // Overwrites `out` with `n` samples.
   void render(float* out, int n);

@@ -74,6 +74,20 @@ TEST(MixerSilence, AShotAskedForWhileQuietIsNotPlayedLater) {
   EXPECT_TRUE(allZeroBytes(render(m, 1.0f)));
 }
 
+TEST(MixerSilence, ALoopLetGoOfWhileQuietIsNotHeardFadingLater) {
+  AudioMixer m;
+  everythingOn(m);
+  render(m, 0.5f);
+  m.setEnabled(false);
+  render(m, 0.1f);
+  for (Loop loop : {Loop::Engine, Loop::Siren, Loop::Water, Loop::Fire})
+    m.setLoop(loop, LoopParams{});
+  render(m, 0.1f);
+  m.setEnabled(true);
+  EXPECT_TRUE(allZeroBytes(render(m, 0.5f)));
+  EXPECT_EQ(m.sounding(), 0);
+}
+
 TEST(MixerSilence, SoundComesBackWhenSwitchedOnAgain) {
   AudioMixer m;
   everythingOn(m);
