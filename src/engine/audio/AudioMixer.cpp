@@ -160,41 +160,54 @@ void AudioMixer::render(float* out, int frames) {
     return;
   }
   applyLoops();
-  int sounding = 0;
   for (int done = 0; done < frames; done += kBlock)
-    sounding = std::max(sounding, mixBlock(out + static_cast<ptrdiff_t>(done) * kChannels,
-                                           std::min(kBlock, frames - done)));
-  sounding_.store(sounding, std::memory_order_relaxed);
+    mixBlock(out + static_cast<ptrdiff_t>(done) * kChannels, std::min(kBlock, frames - done));
+  sounding_.store(stillSounding(), std::memory_order_relaxed);
 }
 
-int AudioMixer::mixBlock(float* out, int n) {
+void AudioMixer::mixBlock(float* out, int n) {
   std::fill(out, out + n * kChannels, 0.0f);
-  int sounding = 0;
   for (int i = 0; i < kLoopCount; ++i) {
     Loop loop = static_cast<Loop>(i);
-    bool active = loop == Loop::Engine  ? engine_.active()
-                  : loop == Loop::Siren ? siren_.active()
-                  : loop == Loop::Water ? water_.active()
-                                        : fire_.active();
-    if (!active) {
+    if (!loopActive(loop)) {
       // A loop that starts again fades in from silence, not from its old gain.
       loopGain_[i] = {};
       continue;
     }
     addLoop(loop, out, n);
-    ++sounding;
   }
   for (int i = 0; i < kMaxShots; ++i) {
     if (!shots_[i].active()) continue;
     addShot(i, out, n);
-    ++sounding;
   }
   for (int i = 0; i < n * kChannels; ++i) {
     // One master step per frame, for both channels alike.
     float m = (i % kChannels == 0) ? master_.next() : master_.value();
     out[i] = m == 0.0f ? 0.0f : softClip(m * out[i]);
   }
-  return sounding;
+}
+
+bool AudioMixer::loopActive(Loop loop) const {
+  switch (loop) {
+    case Loop::Engine:
+      return engine_.active();
+    case Loop::Siren:
+      return siren_.active();
+    case Loop::Water:
+      return water_.active();
+    case Loop::Fire:
+      return fire_.active();
+  }
+  return false;
+}
+
+int AudioMixer::stillSounding() const {
+  int n = 0;
+  for (int i = 0; i < kLoopCount; ++i)
+    n += loopActive(static_cast<Loop>(i)) ? 1 : 0;
+  for (const ShotVoice& s : shots_)
+    n += s.active() ? 1 : 0;
+  return n;
 }
 
 void AudioMixer::addLoop(Loop loop, float* out, int n) {

@@ -60,7 +60,7 @@ class AudioMixer {
   // Audio thread: `frames` stereo frames (2 × frames floats), every sample in [-1, 1].
   void render(float* out, int frames);
 
-  // Voices that sounded in the last render (any thread).
+  // Voices still sounding after the last render (any thread).
   int sounding() const { return sounding_.load(std::memory_order_relaxed); }
 
  private:
@@ -89,7 +89,9 @@ class AudioMixer {
   void takeShots(bool silent);
   void applyLoops();
   void stopLoopsHeldOff();
-  int mixBlock(float* out, int n);
+  void mixBlock(float* out, int n);
+  bool loopActive(Loop loop) const;
+  int stillSounding() const;
   void addLoop(Loop loop, float* out, int n);
   void addShot(int slot, float* out, int n);
 

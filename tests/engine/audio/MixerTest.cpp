@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "AudioKit.hpp"
 #include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/ShotRecipes.hpp"
 
 using namespace audiokit;
 
@@ -98,23 +101,23 @@ TEST(MixerSilence, SoundComesBackWhenSwitchedOnAgain) {
   EXPECT_GT(rms(slice(x, 0.1f, 0.5f)), 0.05f);
 }
 
+// A shot sounds, stays within full scale, and is gone within its own length.
 TEST(MixerShots, EachShotSoundsWithinRangeAndEnds) {
+  ToneTables tables;
+  std::array<ShotRecipe, kOneShotCount> recipes = makeShotRecipes(tables);
   for (OneShot s : kShots) {
     AudioMixer m;
     ASSERT_TRUE(m.play(s));
-    std::vector<float> out(kCallback * 2);
-    float loudest = 0.0f;
-    int callbacks = 0;
-    do {
-      m.render(out.data(), kCallback);
-      for (float v : out) {
-        ASSERT_LE(std::fabs(v), 1.0f) << shotName(s);
-        loudest = std::max(loudest, std::fabs(v));
-      }
-      ++callbacks;
-    } while (m.sounding() > 0 && callbacks < frames(3.0f) / kCallback);
-    EXPECT_EQ(m.sounding(), 0) << shotName(s) << " never ends";
-    EXPECT_GT(loudest, 0.05f) << shotName(s);
+    float seconds = recipes[static_cast<size_t>(s)].seconds();
+    int callbacks = frames(seconds) / kCallback + 1;
+    std::vector<float> x = render(m, static_cast<float>(callbacks * kCallback) / kRate);
+    EXPECT_EQ(m.sounding(), 0) << shotName(s) << " is still sounding after " << seconds << " s";
+    EXPECT_LE(peak(x), 1.0f) << shotName(s);
+    EXPECT_GT(peak(x), 0.05f) << shotName(s);
+    std::vector<float> left = channel(x, 0);
+    EXPECT_GT(peak(slice(left, 0.0f, 0.05f)), 0.01f) << shotName(s) << " starts late";
+    EXPECT_EQ(peak(slice(left, seconds, static_cast<float>(left.size()) / kRate)), 0.0f)
+        << shotName(s) << " sounds past its end";
     EXPECT_TRUE(allZeroBytes(render(m, 0.1f))) << shotName(s) << " goes on after it ended";
   }
 }
