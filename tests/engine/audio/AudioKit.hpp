@@ -36,10 +36,11 @@ inline std::vector<float> channel(const std::vector<float>& stereo, int which) {
   return out;
 }
 
-// Frames [from, to) seconds of one channel.
+// Frames [from, to) seconds of one channel, cut short at its end.
 inline std::span<const float> slice(const std::vector<float>& mono, float from, float to) {
-  return std::span<const float>(mono).subspan(static_cast<size_t>(frames(from)),
-                                              static_cast<size_t>(frames(to) - frames(from)));
+  size_t begin = std::min(mono.size(), static_cast<size_t>(frames(from)));
+  size_t end = std::clamp(static_cast<size_t>(frames(to)), begin, mono.size());
+  return std::span<const float>(mono).subspan(begin, end - begin);
 }
 
 inline float rms(std::span<const float> x) {
