@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "AudioKit.hpp"
@@ -107,6 +109,34 @@ TEST_F(LoopTest, WaterAndFireGrowLouderWithTheirAmount) {
       last = level;
     }
   }
+}
+
+// Crackles are sharp where the roar under them is smooth: count the moments the signal jumps
+// from one sample to the next, after a quiet spell, relative to the fire's size.
+int crackles(std::span<const float> x, float size) {
+  const float jump = 0.05f * size;
+  const int quiet = frames(0.01f);
+  int count = 0;
+  int still = quiet;
+  for (size_t i = 1; i < x.size(); ++i) {
+    if (std::fabs(x[i] - x[i - 1]) < jump) {
+      ++still;
+      continue;
+    }
+    if (still >= quiet) ++count;
+    still = 0;
+  }
+  return count;
+}
+
+TEST_F(LoopTest, ABiggerFireCracklesMoreOften) {
+  std::vector<float> small = hold(Loop::Fire, amount(0.2f), 5.0f);
+  restart();
+  std::vector<float> big = hold(Loop::Fire, amount(1.0f), 5.0f);
+  int few = crackles(slice(small, 1.0f, 5.0f), 0.2f);
+  int many = crackles(slice(big, 1.0f, 5.0f), 1.0f);
+  EXPECT_GT(few, 10);
+  EXPECT_GT(many, 2 * few);
 }
 
 TEST_F(LoopTest, EveryLoopSwitchedOffFadesToExactSilence) {
