@@ -3,7 +3,7 @@
 #include <cmath>
 
 namespace {
-constexpr float kLevel = 0.35f;
+constexpr float kLevel = 0.3f;
 constexpr float kGlideSeconds = 0.012f;
 }  // namespace
 
