@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -19,6 +20,11 @@ size_t at(Loop loop) {
 // Full level up close, then falling as 1/distance (6 dB each time the distance doubles).
 float attenuation(float metres) {
   return metres <= AudioMixer::kNearMetres ? 1.0f : AudioMixer::kNearMetres / metres;
+}
+
+// The game's numbers into range; a NaN, which would poison the whole mix, becomes `otherwise`.
+float within(float x, float low, float high, float otherwise) {
+  return std::isnan(x) ? otherwise : std::clamp(x, low, high);
 }
 
 template <size_t... I>
@@ -40,22 +46,23 @@ AudioMixer::AudioMixer()
 
 void AudioMixer::setLoop(Loop loop, const LoopParams& p) {
   LoopSlot& s = loops_[at(loop)];
-  s.gain.store(std::clamp(p.gain, 0.0f, 1.0f), std::memory_order_relaxed);
-  s.pan.store(std::clamp(p.pan, -1.0f, 1.0f), std::memory_order_relaxed);
-  s.distance.store(std::max(p.distance, 0.0f), std::memory_order_relaxed);
-  s.speed.store(std::clamp(p.speed, 0.0f, 1.0f), std::memory_order_relaxed);
-  s.throttle.store(std::clamp(p.throttle, 0.0f, 1.0f), std::memory_order_relaxed);
-  s.amount.store(std::clamp(p.amount, 0.0f, 1.0f), std::memory_order_relaxed);
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  s.gain.store(within(p.gain, 0.0f, 1.0f, 0.0f), std::memory_order_relaxed);
+  s.pan.store(within(p.pan, -1.0f, 1.0f, 0.0f), std::memory_order_relaxed);
+  s.distance.store(within(p.distance, 0.0f, kFar, 0.0f), std::memory_order_relaxed);
+  s.speed.store(within(p.speed, 0.0f, 1.0f, 0.0f), std::memory_order_relaxed);
+  s.throttle.store(within(p.throttle, 0.0f, 1.0f, 0.0f), std::memory_order_relaxed);
+  s.amount.store(within(p.amount, 0.0f, 1.0f, 0.0f), std::memory_order_relaxed);
   // Last, releasing the values above with it.
   s.on.store(p.on, std::memory_order_release);
 }
 
 bool AudioMixer::play(OneShot shot, float gain, float pan) {
-  return requests_.push({shot, std::clamp(gain, 0.0f, 1.0f), std::clamp(pan, -1.0f, 1.0f)});
+  return requests_.push({shot, within(gain, 0.0f, 1.0f, 0.0f), within(pan, -1.0f, 1.0f, 0.0f)});
 }
 
 void AudioMixer::setMasterVolume(float volume) {
-  volume_.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+  volume_.store(within(volume, 0.0f, 1.0f, 0.0f), std::memory_order_relaxed);
 }
 
 void AudioMixer::setEnabled(bool on) {

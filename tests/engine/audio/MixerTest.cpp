@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,31 @@ TEST(MixerLimits, TheLoudestMixStaysWithinFullScale) {
   for (size_t i = 0; i < x.size(); ++i)
     ASSERT_LE(std::fabs(x[i]), 1.0f) << "sample " << i;
   EXPECT_GT(peak(x), 0.95f);
+}
+
+// Numbers out of range are taken at the nearest end; a NaN as silence or the middle, never
+// passed on to the mix.
+TEST(MixerLimits, WildSettingsNeverPoisonTheMix) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float wild : {nan, inf, -inf, 1.0e30f, -5.0f}) {
+    AudioMixer m;
+    m.setMasterVolume(wild);
+    LoopParams p;
+    p.on = true;
+    p.gain = wild;
+    p.pan = wild;
+    p.distance = wild;
+    p.speed = wild;
+    p.throttle = wild;
+    p.amount = wild;
+    for (Loop loop : {Loop::Engine, Loop::Siren, Loop::Water, Loop::Fire})
+      m.setLoop(loop, p);
+    m.play(OneShot::Crash, wild, wild);
+    std::vector<float> x = render(m, 0.5f);
+    for (float v : x)
+      ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 1.0f) << "with " << wild << ": " << v;
+  }
 }
 
 TEST(MixerPan, AHardPanLeavesTheOtherSideSilent) {
