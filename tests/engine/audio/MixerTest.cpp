@@ -176,8 +176,12 @@ TEST(MixerLimits, WildSettingsNeverPoisonTheMix) {
       m.setLoop(loop, p);
     m.play(OneShot::Crash, wild, wild);
     std::vector<float> x = render(m, 0.5f);
-    for (float v : x)
+    size_t pinned = 0;
+    for (float v : x) {
       ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 1.0f) << "with " << wild << ": " << v;
+      if (std::fabs(v) > 0.99f) ++pinned;
+    }
+    EXPECT_LT(pinned, x.size() / 100) << "with " << wild << ": the mix sits at full scale";
   }
 }
 
