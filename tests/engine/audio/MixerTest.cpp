@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioKit.hpp"
@@ -198,6 +201,50 @@ TEST(MixerPan, AHardPanLeavesTheOtherSideSilent) {
     EXPECT_GT(rms(channel(x, heard)), 0.05f) << "pan " << pan;
     EXPECT_EQ(peak(channel(x, 1 - heard)), 0.0f) << "pan " << pan;
   }
+}
+
+// The game thread moves every setting while the audio thread renders, as with a device. The
+// sanitizer builds watch the handover; here the mix must stay whole, and the sound switched
+// off at the end must reach the audio thread.
+TEST(MixerThreads, SettingsChangedWhileAnotherThreadRenders) {
+  AudioMixer m;
+  std::atomic<bool> done{false};
+  std::atomic<bool> broken{false};
+  std::atomic<int> silentCallbacks{0};
+  std::thread audio([&] {
+    std::vector<float> out(kCallback * 2);
+    while (!done.load()) {
+      m.render(out.data(), kCallback);
+      bool silent = true;
+      for (float v : out) {
+        if (!std::isfinite(v) || std::fabs(v) > 1.0f) broken = true;
+        if (v != 0.0f) silent = false;
+      }
+      silentCallbacks = silent ? silentCallbacks + 1 : 0;
+    }
+  });
+  for (int frame = 0; frame < 2000; ++frame) {
+    LoopParams p;
+    p.on = frame % 300 < 250;
+    p.speed = static_cast<float>(frame % 100) / 100.0f;
+    p.throttle = 1.0f - p.speed;
+    p.amount = p.speed;
+    p.pan = p.speed * 2.0f - 1.0f;
+    for (Loop loop : {Loop::Engine, Loop::Siren, Loop::Water, Loop::Fire})
+      m.setLoop(loop, p);
+    m.play(kShots[frame % 5], 0.5f, -p.pan);
+    m.setMasterVolume(frame % 400 < 350 ? 1.0f : 0.0f);
+    std::this_thread::yield();
+  }
+  m.setEnabled(false);
+  // Only a guard against hanging should the switch never arrive; it is not a speed test.
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (silentCallbacks.load() < 3 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::yield();
+  done = true;
+  audio.join();
+  EXPECT_GE(silentCallbacks.load(), 3) << "switching the sound off never reached the audio thread";
+  EXPECT_FALSE(broken.load());
 }
 
 // A short game session, frame by frame.
