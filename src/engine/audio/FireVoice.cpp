@@ -46,7 +46,8 @@ void FireVoice::render(float* out, int n) {
     float white = noise_.next();
     float roar = roarGain_ * roar2_.process(roar1_.process(white)) * flicker_.next(noise_);
     float crack = snap_.process(white) * crackle_;
-    crackle_ *= crackleDecay_;
+    // Zero once inaudible: a decay left running would sink into slow subnormal numbers.
+    crackle_ = crackle_ > kSilent ? crackle_ * crackleDecay_ : 0.0f;
     out[i] = size * (kRoarLevel * roar + kCrackleLevel * crack);
   }
   if (size_.target() == 0.0f && size_.value() < kSilent) size_.jumpTo(0.0f);

@@ -17,11 +17,18 @@ class Smoother {
   float value() const { return value_; }
 
   float next() {
-    value_ += (target_ - value_) * coeff_;
+    float step = (target_ - value_) * coeff_;
+    float moved = value_ + step;
+    // Lands on the target once a step is too small to move the value, rather than stopping
+    // just short of it, or creeping at zero through ever tinier (subnormal) numbers, which
+    // many processors handle a hundred times slower.
+    value_ = moved == value_ || std::fabs(step) < kLand ? target_ : moved;
     return value_;
   }
 
  private:
+  static constexpr float kLand = 1.0e-9f;
+
   float coeff_;
   float value_ = 0.0f;
   float target_ = 0.0f;

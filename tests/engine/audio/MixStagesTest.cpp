@@ -4,6 +4,7 @@
 #include <limits>
 #include <thread>
 
+#include "engine/audio/Smoothing.hpp"
 #include "engine/audio/SoftClip.hpp"
 #include "engine/audio/SpscQueue.hpp"
 
@@ -34,6 +35,22 @@ TEST(SoftClip, JoinsTheStraightLineWithoutAStep) {
   float above = softClip(std::nextafter(0.8f, 1.0f));
   EXPECT_LT(above - below, 1.0e-6f);
   EXPECT_GT(above, below);
+}
+
+// A glide lands on its target exactly, never passing through subnormal numbers on the way
+// (they cost a hundred times more on many processors, every sample).
+TEST(Smoother, LandsOnItsTargetWithoutGoingSubnormal) {
+  for (float target : {0.0f, 0.25f, 1.0f}) {
+    Smoother s(0.05f, 48000.0f);
+    s.jumpTo(target == 0.0f ? 1.0f : 0.0f);
+    s.setTarget(target);
+    for (int i = 0; i < 48000; ++i) {
+      float v = s.next();
+      ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL) << "sample " << i;
+      ASSERT_NE(std::fpclassify(v - target), FP_SUBNORMAL) << "sample " << i;
+    }
+    EXPECT_EQ(s.value(), target);
+  }
 }
 
 TEST(SpscQueue, KeepsOrderAcrossTheWrapAndRefusesWhenFull) {
