@@ -23,7 +23,8 @@ Wavetable::Wavetable(std::initializer_list<float> harmonics) {
 
 ToneTables::ToneTables()
     : sine({1.0f}),
-      engine({1.0f, 0.5f, 0.35f, 0.22f, 0.15f, 0.1f, 0.06f, 0.04f}),
+      engine({1.0f, 0.55f, 0.4f, 0.28f, 0.2f, 0.16f, 0.13f, 0.11f, 0.09f, 0.07f, 0.05f, 0.04f,
+              0.03f, 0.02f}),
       siren({1.0f, 0.0f, 0.33f, 0.0f, 0.2f, 0.0f, 0.14f, 0.0f, 0.11f}),
       chime({1.0f, 0.0f, 0.3f, 0.0f, 0.15f}),
       bell({1.0f, 0.3f, 0.15f}),

@@ -44,9 +44,11 @@ struct ToneTables {
   ToneTables();
 
   Wavetable sine;
-  Wavetable engine;  // strong fundamental, falling harmonics: a low growl
-  Wavetable siren;   // odd harmonics: a bright, horn-like square
-  Wavetable chime;   // square-ish for the coin's blip
-  Wavetable bell;    // sine with a little second and third harmonic
-  Wavetable soft;    // near-triangle for the failure figure
+  // Strong fundamental and slowly falling harmonics up to the 14th: a low growl that keeps
+  // some body between 300 Hz and 2 kHz, where a phone's speaker still plays.
+  Wavetable engine;
+  Wavetable siren;  // odd harmonics: a bright, horn-like square
+  Wavetable chime;  // square-ish for the coin's blip
+  Wavetable bell;   // sine with a little second and third harmonic
+  Wavetable soft;   // near-triangle for the failure figure
 };
