@@ -14,7 +14,8 @@
 #include "engine/audio/WaterVoice.hpp"
 #include "engine/audio/Wavetable.hpp"
 
-// What the game holds a loop at, written once a frame. Fields a loop does not use are ignored.
+// What the game holds a loop at, written once a frame. Fields a loop does not use are ignored;
+// values out of range are taken at the nearest end, and a NaN as 0.
 struct LoopParams {
   bool on = false;
   float gain = 1.0f;      // 0..1, before the master volume
@@ -36,6 +37,8 @@ struct LoopParams {
 // glide over a block, and the master volume fades over kFadeSeconds. Once that fade has
 // reached zero (volume 0 or sound switched off), render writes exact zeros and does no other
 // work; one-shots asked for meanwhile are dropped, never played late.
+//
+// It holds its tone tables (some 60 KB): make one for the game, on the heap.
 class AudioMixer {
  public:
   static constexpr int kSampleRate = 48000;
