@@ -38,7 +38,7 @@ struct LoopParams {
 // reached zero (volume 0 or sound switched off), render writes exact zeros and does no other
 // work; one-shots asked for meanwhile are dropped, never played late.
 //
-// It holds its tone tables (some 60 KB): make one for the game, on the heap.
+// It holds its tone tables (some 55 KB in all): make one for the game, on the heap.
 class AudioMixer {
  public:
   static constexpr int kSampleRate = 48000;
