@@ -89,7 +89,7 @@ class KindContext {
   }
 };
 
-enum class KindSystem : uint8_t { Ui, Animation, Input, Physics, Render };
+enum class KindSystem : uint8_t { Ui, Animation, Input, Physics, Render, Audio };
 
 struct ComponentKind {
   std::string_view name;
