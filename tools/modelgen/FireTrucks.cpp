@@ -175,8 +175,9 @@ DraftModel aerialPlatform() {
   for (float x : {-0.87f, 0.87f})
     for (float z : {-0.42f, 0.42f})
       cage.box({x, 0.3f, z}, {0.06f, 0.5f, 0.06f}, steel);
-  cage.plate({0.0f, 0.3f, 0.455f}, Vec3::forward(), {1.7f, 0.3f},
-             model.material(palette::reflectiveYellow));
+  int yellow = model.material(palette::reflectiveYellow);
+  cage.box({0.0f, 0.3f, 0.43f}, {1.7f, 0.3f, 0.04f}, yellow);
+  cage.box({0.0f, 0.3f, -0.43f}, {1.7f, 0.3f, 0.04f}, yellow);
   addOutriggers(model, 2.1f, 1.4f, f.width);
   addOutriggers(model, -5.3f, 1.4f, f.width);
   return model;
@@ -214,21 +215,22 @@ DraftModel commandCar() {
   f.wheels.track = 1.65f;
   f.wheels.twinRear = false;
   DraftModel model("command_car");
-  addWheels(model, f.wheels, palette::chrome);
+  addWheels(model, f.wheels, palette::steel);
   int body = model.addNode("body", DraftModel::root, {});
   MeshBuilder& shell = model.mesh(body);
   int red = model.material(palette::fireRed);
-  shell.extrude(
-      {{-2.45f, 0.4f}, {2.4f, 0.4f}, {2.45f, 0.75f}, {2.3f, 1.05f}, {0.9f, 1.12f}, {-2.45f, 1.12f}},
-      Axis::X, -f.width * 0.5f, f.width * 0.5f, red);
+  std::vector<Vec2> outline = bottomEdge(-2.45f, 2.45f, 0.4f, wheelArches(f.wheels));
+  outline.insert(outline.end(), {{2.45f, 0.75f}, {2.3f, 1.05f}, {0.9f, 1.12f}, {-2.45f, 1.12f}});
+  shell.extrude(outline, Axis::X, -f.width * 0.5f, f.width * 0.5f, red);
   int stripe = model.material(palette::reflectiveYellow);
   for (float side : {-1.0f, 1.0f})
-    shell.plate({side * (f.width * 0.5f + 0.01f), 0.8f, 0.0f}, {side, 0.0f, 0.0f}, {4.6f, 0.12f},
+    shell.plate({side * (f.width * 0.5f + 0.01f), 0.95f, 0.0f}, {side, 0.0f, 0.0f}, {4.6f, 0.12f},
                 stripe);
   addHeadlights(shell, model, 2.42f, f.width - 0.1f, 0.75f, 0.45f);
   addTailLights(shell, model, -2.45f, f.width - 0.1f, 0.9f, 0.45f);
   int cab = model.addNode("cab", DraftModel::root, {});
-  addCabin(model.mesh(cab), model, {-2.35f, 0.9f, 1.1f, 1.12f, 1.85f, 0.5f, f.width - 0.1f},
+  addCabin(model.mesh(cab), model,
+           {-2.35f, 0.9f, 1.1f, 1.12f, 1.85f, 0.5f, 0.1f, f.width - 0.1f, {}},
            model.material(palette::white));
   addLightBar(model, cab, {0.0f, 1.85f, -0.5f}, 1.2f);
   model.mesh(cab).cylinder({0.6f, 1.85f, -1.9f}, {0.6f, 2.5f, -1.9f}, 0.01f, 4,

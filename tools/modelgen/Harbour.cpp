@@ -25,16 +25,25 @@ DraftModel quayCrane() {
   }
   for (float z : {-kBase * 0.5f, kBase * 0.5f})
     frame.box({0.0f, kHeight - 8.0f, z}, {kSpan, 1.0f, 1.0f}, yellow);
-  // The boom reaches far out over the water and back over the quay.
-  frame.box({0.0f, kHeight, 8.0f}, {kSpan + 1.2f, 1.6f, 56.0f}, yellow);
-  frame.box({0.0f, kHeight + 4.0f, -8.0f}, {6.0f, 5.0f, 8.0f}, model.material(palette::white));
-  for (float x : {-kSpan * 0.5f, kSpan * 0.5f})
-    frame.placed({x, kHeight + 0.8f, 10.0f}, angleAxis(-14.0f, Vec3::right()), [&] {
-      frame.box({0.0f, 0.0f, 0.0f}, {0.4f, 0.4f, 24.0f}, steel);
-    });
-  int trolley = model.addNode("trolley", gantry, {0.0f, kHeight - 1.2f, 20.0f});
+  // Two girders reach far out over the water and back over the quay; the trolley runs
+  // between them. Stays from the top of the frame hold the girders' ends.
+  constexpr float kFront = 36.0f;
+  constexpr float kBack = -20.0f;
+  for (float x : {-kSpan * 0.5f, kSpan * 0.5f}) {
+    frame.box({x, kHeight, (kFront + kBack) * 0.5f}, {1.0f, 2.0f, kFront - kBack}, yellow);
+    Vec3 top{x, kHeight + 12.0f, kBase * 0.5f};
+    frame.beam({x, kHeight + 1.0f, kBase * 0.5f}, top, {0.9f, 0.9f}, yellow);
+    frame.beam(top, {x, kHeight + 1.0f, kFront - 1.0f}, {0.3f, 0.3f}, steel);
+    frame.beam(top, {x, kHeight + 1.0f, kBack + 1.0f}, {0.3f, 0.3f}, steel);
+  }
+  frame.box({0.0f, kHeight + 12.0f, kBase * 0.5f}, {kSpan, 0.8f, 0.8f}, yellow);
+  for (float z = kBack + 4.0f; z < kFront; z += 10.0f)
+    frame.box({0.0f, kHeight + 0.6f, z}, {kSpan, 0.5f, 0.5f}, yellow);
+  frame.box({0.0f, kHeight + 2.5f, kBack + 4.0f}, {kSpan + 1.0f, 3.0f, 7.0f},
+            model.material(palette::white));
+  int trolley = model.addNode("trolley", gantry, {0.0f, kHeight, 20.0f});
   MeshBuilder& carriage = model.mesh(trolley);
-  carriage.box({0.0f, 0.0f, 0.0f}, {4.0f, 1.0f, 4.0f}, steel);
+  carriage.box({0.0f, 0.0f, 0.0f}, {kSpan - 1.0f, 1.0f, 4.0f}, steel);
   carriage.box({0.0f, -1.3f, 1.2f}, {2.5f, 1.8f, 2.0f}, model.material(palette::glass));
   for (float x : {-1.5f, 1.5f})
     carriage.box({x, -8.0f, 0.0f}, {0.05f, 15.0f, 0.05f}, steel);

@@ -113,6 +113,14 @@ void MeshBuilder::box(Vec3 center, Vec3 size, int material) {
   bevelBox(center, size, 0.0f, material);
 }
 
+void MeshBuilder::beam(Vec3 from, Vec3 to, Vec2 section, int material) {
+  Vec3 along = to - from;
+  Vec3 up = std::fabs(normalize(along).y) > 0.99f ? Vec3::forward() : Vec3::up();
+  placed((from + to) * 0.5f, lookRotation(along, up), [&] {
+    box({}, {section.x, section.y, length(along)}, material);
+  });
+}
+
 void MeshBuilder::bevelBox(Vec3 center, Vec3 size, float bevel, int material) {
   const std::array<float, 3> half{size.x * 0.5f, size.y * 0.5f, size.z * 0.5f};
   float b = std::max(0.0f, std::min({bevel, half[0] * 0.9f, half[1] * 0.9f, half[2] * 0.9f}));

@@ -33,6 +33,8 @@ enum class Axis { X, Y, Z };
 class MeshBuilder {
  public:
   void box(Vec3 center, Vec3 size, int material);
+  // A square-ended bar from `from` to `to`, `section` wide (x) and deep (y) across it.
+  void beam(Vec3 from, Vec3 to, Vec2 section, int material);
   // A box whose edges and corners are cut off by `bevel` metres.
   void bevelBox(Vec3 center, Vec3 size, float bevel, int material);
   // A prism with `segments` flat sides from `from` to `to`.

@@ -72,8 +72,8 @@ DraftModel firefighter() {
   MeshBuilder& coat = model.mesh(bones.torso);
   // Reflective bands round the coat and both sleeves.
   for (float y : {0.08f, 0.4f}) {
-    coat.plate({0.0f, y, 0.136f}, Vec3::forward(), {0.5f, 0.05f}, stripe);
-    coat.plate({0.0f, y, -0.136f}, -Vec3::forward(), {0.5f, 0.05f}, stripe);
+    coat.plate({0.0f, y, 0.136f}, Vec3::forward(), {0.4f, 0.05f}, stripe);
+    coat.plate({0.0f, y, -0.136f}, -Vec3::forward(), {0.4f, 0.05f}, stripe);
   }
   for (int arm : {bones.armL, bones.armR}) {
     MeshBuilder& sleeve = model.mesh(arm);

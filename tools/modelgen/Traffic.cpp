@@ -19,6 +19,7 @@ struct CarPlan {
   float cabinFront;
   float roofY;
   float rake;
+  float rearRake;
   const DraftMaterial* paint;
   bool sign = false;  // a roof sign, for the taxi
 };
@@ -38,18 +39,25 @@ DraftModel car(const CarPlan& p) {
   float half = p.length * 0.5f;
   float floor = p.wheelRadius * 0.6f;
   // The bonnet slopes down to the nose; the boot drops a little at the tail.
-  shell.extrude({{-half, floor},
-                 {half, floor},
-                 {half, p.beltY - 0.15f},
-                 {half - 0.3f, p.beltY},
-                 {-half + 0.1f, p.beltY},
-                 {-half, p.beltY - 0.08f}},
-                Axis::X, -p.width * 0.5f, p.width * 0.5f, paint);
+  std::vector<Vec2> outline = bottomEdge(-half, half, floor, wheelArches(wheels));
+  outline.insert(outline.end(), {{half, p.beltY - 0.15f},
+                                 {half - 0.3f, p.beltY},
+                                 {-half + 0.1f, p.beltY},
+                                 {-half, p.beltY - 0.08f}});
+  shell.extrude(outline, Axis::X, -p.width * 0.5f, p.width * 0.5f, paint);
   addHeadlights(shell, model, half, p.width - 0.2f, p.beltY - 0.2f, floor + 0.1f);
   addTailLights(shell, model, -half, p.width - 0.2f, p.beltY - 0.15f, floor + 0.1f);
   int cab = model.addNode("cab", DraftModel::root, {});
   addCabin(model.mesh(cab), model,
-           {p.cabinBack, p.cabinFront, p.beltY - 0.01f, p.beltY, p.roofY, p.rake, p.width - 0.12f},
+           {p.cabinBack,
+            p.cabinFront,
+            p.beltY - 0.01f,
+            p.beltY,
+            p.roofY,
+            p.rake,
+            p.rearRake,
+            p.width - 0.12f,
+            {}},
            paint);
   if (p.sign)
     model.mesh(cab).box({0.0f, p.roofY + 0.1f, (p.cabinBack + p.cabinFront) * 0.5f},
@@ -60,16 +68,16 @@ DraftModel car(const CarPlan& p) {
 }  // namespace
 
 void addTraffic(std::vector<DraftModel>& out) {
-  out.push_back(car(
-      {"car_sedan", 4.6f, 1.8f, 2.7f, 0.32f, 0.9f, -1.5f, 0.9f, 1.45f, 0.55f, &palette::carBlue}));
+  out.push_back(car({"car_sedan", 4.6f, 1.8f, 2.7f, 0.32f, 0.9f, -1.5f, 0.9f, 1.45f, 0.55f, 0.45f,
+                     &palette::carBlue}));
   out.push_back(car({"car_hatchback", 4.0f, 1.75f, 2.5f, 0.31f, 0.88f, -1.95f, 0.75f, 1.5f, 0.6f,
-                     &palette::carGreen}));
-  out.push_back(car({"car_taxi", 4.7f, 1.8f, 2.75f, 0.32f, 0.9f, -1.5f, 0.95f, 1.47f, 0.55f,
+                     0.3f, &palette::carGreen}));
+  out.push_back(car({"car_taxi", 4.7f, 1.8f, 2.75f, 0.32f, 0.9f, -1.5f, 0.95f, 1.47f, 0.55f, 0.45f,
                      &palette::taxiYellow, true}));
-  out.push_back(car({"car_estate", 4.8f, 1.82f, 2.8f, 0.33f, 0.92f, -2.3f, 0.9f, 1.5f, 0.55f,
+  out.push_back(car({"car_estate", 4.8f, 1.82f, 2.8f, 0.33f, 0.92f, -2.3f, 0.9f, 1.5f, 0.55f, 0.15f,
                      &palette::carSilver}));
-  out.push_back(
-      car({"van", 5.4f, 2.0f, 3.3f, 0.36f, 1.05f, -2.65f, 1.6f, 2.45f, 0.5f, &palette::white}));
-  out.push_back(car({"van_delivery", 6.0f, 2.1f, 3.6f, 0.38f, 1.1f, -2.95f, 1.9f, 2.7f, 0.35f,
+  out.push_back(car(
+      {"van", 5.4f, 2.0f, 3.3f, 0.36f, 1.05f, -2.65f, 1.6f, 2.45f, 0.5f, 0.0f, &palette::white}));
+  out.push_back(car({"van_delivery", 6.0f, 2.1f, 3.6f, 0.38f, 1.1f, -2.95f, 1.9f, 2.7f, 0.35f, 0.0f,
                      &palette::awningRed}));
 }

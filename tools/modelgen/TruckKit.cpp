@@ -1,5 +1,7 @@
 #include "TruckKit.hpp"
 
+#include <algorithm>
+
 #include "Palette.hpp"
 
 void addChassis(DraftModel& model, const TruckFrame& frame) {
@@ -8,7 +10,7 @@ void addChassis(DraftModel& model, const TruckFrame& frame) {
   float railX = frame.wheels.track * 0.5f - frame.wheels.width - 0.15f;
   for (float side : {-1.0f, 1.0f})
     mesh.box({side * railX, frame.frameY - 0.15f, 0.0f}, {0.2f, 0.3f, frame.length - 0.4f}, steel);
-  addWheels(model, frame.wheels, palette::chrome);
+  addWheels(model, frame.wheels, palette::steel);
 }
 
 int addCab(DraftModel& model, const TruckFrame& frame, float back, float height, float rake,
@@ -21,7 +23,8 @@ int addCab(DraftModel& model, const TruckFrame& frame, float back, float height,
   float floor = frame.frameY - 0.35f;
   float top = floor + height;
   float sill = floor + (bonnet > 0.0f ? height * 0.45f : height * 0.5f);
-  CabinShape shape{back, front, floor, sill, top, rake, frame.width};
+  CabinShape shape{
+      back, front, floor, sill, top, rake, 0.0f, frame.width, wheelArches(frame.wheels)};
   addCabin(mesh, model, shape, paint);
   if (bonnet > 0.0f) {
     mesh.extrude({{front - 0.01f, floor}, {nose, floor}, {nose, sill - 0.1f}, {front, sill}},
@@ -31,8 +34,8 @@ int addCab(DraftModel& model, const TruckFrame& frame, float back, float height,
   int white = model.material(palette::white);
   // A white roof band and a grille, the classic livery.
   float roofFront = nose - bonnet - rake;
-  mesh.box({0.0f, top - 0.06f, (back + roofFront) * 0.5f},
-           {frame.width + 0.02f, 0.12f, roofFront - back}, white);
+  mesh.box({0.0f, top - 0.055f, (back + roofFront) * 0.5f},
+           {frame.width + 0.02f, 0.13f, roofFront - back}, white);
   mesh.box({0.0f, floor + 0.5f, front + 0.015f}, {frame.width * 0.5f, 0.4f, 0.03f},
            model.material(palette::chrome));
   addHeadlights(mesh, model, front, frame.width, floor + 0.35f, floor + 0.05f);
@@ -50,27 +53,33 @@ int addBody(DraftModel& model, const TruckFrame& frame, float back, float front,
   int node = model.addNode("body", DraftModel::root, {});
   MeshBuilder& mesh = model.mesh(node);
   int paint = model.material(*frame.paint);
-  float floor = frame.frameY;
+  // The sides come down past the chassis to just above the road, cut round the wheels.
+  float floor = frame.frameY - 0.3f;
+  float top = frame.frameY + height;
   float length = front - back;
-  mesh.bevelBox({0.0f, floor + height * 0.5f, (back + front) * 0.5f}, {frame.width, height, length},
-                0.05f, paint);
+  std::vector<Arch> arches = wheelArches(frame.wheels);
+  std::vector<Vec2> outline = bottomEdge(back, front, floor, arches);
+  outline.insert(outline.end(), {{front, top}, {back, top}});
+  mesh.extrude(outline, Axis::X, -frame.width * 0.5f, frame.width * 0.5f, paint);
   int shutter = model.material(palette::steel);
   int stripe = model.material(palette::reflectiveYellow);
   float x = frame.width * 0.5f + 0.01f;
   float step = length / static_cast<float>(lockers);
+  float stripeY = std::max(floor + 0.15f, arches.front().top + 0.1f);
+  float shutterLow = stripeY + 0.15f;
+  float shutterHigh = top - 0.12f;
   for (float side : {-1.0f, 1.0f}) {
     Vec3 normal{side, 0.0f, 0.0f};
-    for (int i = 0; i < lockers; ++i) {
-      float z = back + step * (static_cast<float>(i) + 0.5f);
-      mesh.plate({side * x, floor + height * 0.55f, z}, normal, {step - 0.12f, height * 0.6f},
-                 shutter);
-    }
-    mesh.plate({side * x, floor + 0.15f, (back + front) * 0.5f}, normal, {length - 0.1f, 0.14f},
-               stripe);
+    if (shutterHigh - shutterLow > 0.3f)
+      for (int i = 0; i < lockers; ++i) {
+        float z = back + step * (static_cast<float>(i) + 0.5f);
+        mesh.plate({side * x, (shutterLow + shutterHigh) * 0.5f, z}, normal,
+                   {step - 0.12f, shutterHigh - shutterLow}, shutter);
+      }
+    mesh.plate({side * x, stripeY, (back + front) * 0.5f}, normal, {length - 0.1f, 0.14f}, stripe);
   }
-  mesh.plate({0.0f, floor + 0.3f, back - 0.01f}, -Vec3::forward(), {frame.width - 0.2f, 0.12f},
-             stripe);
-  addTailLights(mesh, model, back, frame.width, floor + 0.55f, floor - 0.3f);
+  mesh.plate({0.0f, stripeY, back - 0.01f}, -Vec3::forward(), {frame.width - 0.2f, 0.12f}, stripe);
+  addTailLights(mesh, model, back, frame.width, stripeY + 0.3f, floor + 0.05f);
   return node;
 }
 

@@ -1,5 +1,7 @@
 #include "VehicleKit.hpp"
 
+#include <algorithm>
+
 #include "Palette.hpp"
 
 namespace {
@@ -17,13 +19,47 @@ void addWheel(DraftModel& model, const std::string& name, Vec3 at, const WheelLa
     mesh.cylinder({inboard - w, 0.0f, 0.0f}, {inboard + w, 0.0f, 0.0f}, layout.radius, 12, tyre);
   }
   float face = side * (w + 0.01f);
-  mesh.cylinder({face - side * 0.02f, 0.0f, 0.0f}, {face, 0.0f, 0.0f}, layout.radius * 0.6f, 8,
+  mesh.cylinder({face - side * 0.02f, 0.0f, 0.0f}, {face, 0.0f, 0.0f}, layout.radius * 0.55f, 8,
                 rim);
   mesh.cylinder({face, 0.0f, 0.0f}, {face + side * 0.04f, 0.0f, 0.0f}, layout.radius * 0.18f, 6,
                 rim);
 }
 
 }  // namespace
+
+std::vector<Arch> wheelArches(const WheelLayout& layout) {
+  std::vector<float> axles = layout.rearZ;
+  axles.push_back(layout.frontZ);
+  std::sort(axles.begin(), axles.end());
+  float reach = layout.radius + 0.12f;
+  float top = layout.radius * 2.0f + 0.08f;
+  std::vector<Arch> arches;
+  for (float z : axles) {
+    if (!arches.empty() && arches.back().to >= z - reach)
+      arches.back().to = z + reach;
+    else
+      arches.push_back({z - reach, z + reach, top});
+  }
+  return arches;
+}
+
+std::vector<Vec2> bottomEdge(float back, float front, float floor,
+                             const std::vector<Arch>& arches) {
+  std::vector<Vec2> edge{{back, floor}};
+  for (const Arch& arch : arches) {
+    // Arches that miss this part, or run off its ends, leave the edge straight.
+    if (arch.top <= floor + 0.05f || arch.from < back + 0.1f || arch.to > front - 0.1f) continue;
+    float chamfer = std::min(0.25f, (arch.top - floor) * 0.5f);
+    edge.insert(edge.end(), {{arch.from, floor},
+                             {arch.from, arch.top - chamfer},
+                             {arch.from + chamfer, arch.top},
+                             {arch.to - chamfer, arch.top},
+                             {arch.to, arch.top - chamfer},
+                             {arch.to, floor}});
+  }
+  edge.push_back({front, floor});
+  return edge;
+}
 
 void addWheels(DraftModel& model, const WheelLayout& layout, const DraftMaterial& rim) {
   int rimMaterial = model.material(rim);
@@ -77,12 +113,12 @@ void addTailLights(MeshBuilder& mesh, DraftModel& model, float back, float width
 
 void addCabin(MeshBuilder& mesh, DraftModel& model, const CabinShape& s, int paint) {
   float halfW = s.width * 0.5f;
-  mesh.extrude({{s.back, s.floor},
-                {s.front, s.floor},
-                {s.front, s.sill},
-                {s.front - s.rake, s.top},
-                {s.back, s.top}},
-               Axis::X, -halfW, halfW, paint);
+  std::vector<Vec2> outline = bottomEdge(s.back, s.front, s.floor, s.arches);
+  outline.insert(outline.end(), {{s.front, s.sill},
+                                 {s.front - s.rake, s.top},
+                                 {s.back + s.rearRake, s.top},
+                                 {s.back, s.sill}});
+  mesh.extrude(outline, Axis::X, -halfW, halfW, paint);
   int glass = model.material(palette::glass);
   auto frontAt = [&](float y) { return s.front - s.rake * (y - s.sill) / (s.top - s.sill); };
   float low = s.sill + 0.06f;
@@ -93,13 +129,20 @@ void addCabin(MeshBuilder& mesh, DraftModel& model, const CabinShape& s, int pai
   mesh.face({Vec3{-inset, low, frontAt(low)} + lift, Vec3{inset, low, frontAt(low)} + lift,
              Vec3{inset, high, frontAt(high)} + lift, Vec3{-inset, high, frontAt(high)} + lift},
             out, glass);
-  float back = s.back + 0.15f;
+  auto backAt = [&](float y) { return s.back + s.rearRake * (y - s.sill) / (s.top - s.sill); };
+  if (s.rearRake > 0.0f) {
+    Vec3 rear = normalize(Vec3{0.0f, s.rearRake, -(s.top - s.sill)});
+    Vec3 off = rear * 0.01f;
+    mesh.face({Vec3{-inset, low, backAt(low)} + off, Vec3{inset, low, backAt(low)} + off,
+               Vec3{inset, high, backAt(high)} + off, Vec3{-inset, high, backAt(high)} + off},
+              rear, glass);
+  }
   for (float side : {-1.0f, 1.0f}) {
     float x = side * (halfW + 0.01f);
-    mesh.face({{x, low, back},
+    mesh.face({{x, low, backAt(low) + 0.15f},
                {x, low, frontAt(low) - 0.1f},
                {x, high, frontAt(high) - 0.1f},
-               {x, high, back}},
+               {x, high, backAt(high) + 0.15f}},
               {side, 0.0f, 0.0f}, glass);
   }
 }

@@ -19,6 +19,20 @@ struct WheelLayout {
   bool twinRear = false;  // two tyres side by side on the rear axles, as on a heavy truck
 };
 
+// A cut in a body's side for the wheels under it, from z `from` to `to`, up to `top`.
+struct Arch {
+  float from;
+  float to;
+  float top;
+};
+
+// One arch round each axle, with a tandem's axles sharing one.
+std::vector<Arch> wheelArches(const WheelLayout& layout);
+
+// The bottom edge of a side outline (z, y) from `back` to `front` at height `floor`, cut by the
+// arches that reach above it; the caller closes the outline along the top, front to back.
+std::vector<Vec2> bottomEdge(float back, float front, float floor, const std::vector<Arch>& arches);
+
 // Nodes "wheel_fl", "wheel_fr", … under the root, each at its wheel's centre with its axle on x.
 void addWheels(DraftModel& model, const WheelLayout& layout, const DraftMaterial& rim);
 
@@ -41,7 +55,9 @@ struct CabinShape {
   float sill = 1.5f;  // where the glass starts
   float top = 2.5f;
   float rake = 0.2f;
+  float rearRake = 0.0f;  // how far the back leans in at the roof; above 0 puts glass in it
   float width = 2.0f;
+  std::vector<Arch> arches;
 };
 
 // The cabin's shell in `paint`, with windscreen and side windows set proud of it.

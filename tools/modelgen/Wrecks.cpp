@@ -108,14 +108,16 @@ DraftModel crashedHelicopter() {
     model.mesh(tailRotor).placed({}, pitch(angle), [&] {
       model.mesh(tailRotor).box({0.0f, 0.0f, 0.0f}, {0.04f, 1.3f, 0.12f}, steel);
     });
-  // The main rotor, bent where the blades struck the ground.
-  int rotor = model.addNode("rotor", cabin, {0.0f, 1.5f, 0.2f});
+  // The main rotor, torn off its mast and lying beside the cabin, its blades snapped short.
+  int rotor = model.addNode("rotor", DraftModel::root, {-2.8f, 0.2f, 1.5f}, yaw(20.0f));
   MeshBuilder& blades = model.mesh(rotor);
   blades.cylinder({0.0f, -0.15f, 0.0f}, {0.0f, 0.15f, 0.0f}, 0.2f, 8, steel);
+  constexpr float kBlade[4] = {3.8f, 1.6f, 2.9f, 0.9f};  // metres left of each blade
   for (int b = 0; b < 4; ++b) {
-    float droop = b % 2 == 0 ? 25.0f : 8.0f;
-    blades.placed({}, yaw(45.0f + 90.0f * static_cast<float>(b)) * roll(droop), [&] {
-      blades.box({3.0f, 0.0f, 0.0f}, {5.8f, 0.05f, 0.3f}, model.material(palette::darkSteel));
+    float length = kBlade[b];
+    blades.placed({}, yaw(90.0f * static_cast<float>(b)) * roll(b % 2 == 0 ? 4.0f : -3.0f), [&] {
+      blades.box({length * 0.5f + 0.15f, 0.0f, 0.0f}, {length, 0.05f, 0.3f},
+                 model.material(palette::darkSteel));
     });
   }
   model.mesh(DraftModel::root)
