@@ -94,7 +94,7 @@ DraftModel rescue() {
   MeshBuilder& mesh = model.mesh(mast);
   mesh.cylinder({0.0f, 0.0f, 0.0f}, {0.0f, 0.9f, 0.0f}, 0.08f, 6, model.material(palette::steel));
   for (float side : {-1.0f, 1.0f})
-    mesh.box({side * 0.3f, 0.95f, 0.0f}, {0.45f, 0.3f, 0.2f}, model.material(palette::headlight));
+    mesh.box({side * 0.3f, 0.95f, 0.0f}, {0.45f, 0.3f, 0.2f}, model.material(palette::floodlight));
   addLadder(model, DraftModel::root, "ladder", {-0.6f, 3.22f, -3.2f}, 4.2f, 0.45f);
   return model;
 }
@@ -274,7 +274,7 @@ DraftModel heavyRescue() {
   int mast = model.addNode("light_mast", DraftModel::root, {0.0f, 3.3f, 1.4f});
   MeshBuilder& lights = model.mesh(mast);
   for (float side : {-1.0f, 1.0f})
-    lights.box({side * 0.5f, 0.15f, 0.0f}, {0.6f, 0.3f, 0.2f}, model.material(palette::headlight));
+    lights.box({side * 0.5f, 0.15f, 0.0f}, {0.6f, 0.3f, 0.2f}, model.material(palette::floodlight));
   int winch = model.material(palette::darkSteel);
   model.mesh(DraftModel::root)
       .cylinder({-0.35f, 0.75f, 5.3f}, {0.35f, 0.75f, 5.3f}, 0.15f, 8, winch);

@@ -29,6 +29,9 @@ inline const DraftMaterial tyre = shiny("tyre", 0.03f, 0.03f, 0.03f, 0.0f, 0.95f
 inline const DraftMaterial glass = shiny("glass", 0.05f, 0.09f, 0.13f, 0.1f, 0.1f);
 inline const DraftMaterial litWindow = glowing("lit_window", 0.9f, 0.75f, 0.4f, {0.5f, 0.4f, 0.2f});
 inline const DraftMaterial headlight = glowing("headlight", 1.0f, 1.0f, 0.9f, {1.0f, 1.0f, 0.85f});
+// Work lights on masts, switched apart from the headlights.
+inline const DraftMaterial floodlight =
+    glowing("floodlight", 1.0f, 1.0f, 0.95f, {0.9f, 0.9f, 0.85f});
 inline const DraftMaterial tailLight =
     glowing("tail_light", 0.8f, 0.02f, 0.02f, {0.6f, 0.0f, 0.0f});
 inline const DraftMaterial beaconRed =

@@ -1,6 +1,8 @@
 #include "VehicleKit.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "Palette.hpp"
 
@@ -13,10 +15,14 @@ void addWheel(DraftModel& model, const std::string& name, Vec3 at, const WheelLa
   int tyre = model.material(palette::tyre);
   float w = layout.width * 0.5f;
   int tyres = layout.twinRear && at.z < 0.0f ? 2 : 1;
+  // The tyre is a prism standing on a flat, so its corners reach past the wheel's radius for
+  // the flat itself to touch the road.
+  constexpr int kTyreSides = 12;
+  float corner = layout.radius / std::cos(std::numbers::pi_v<float> / kTyreSides);
   for (int t = 0; t < tyres; ++t) {
     // A twin's second tyre sits inboard, so the outer face stays where a single one would be.
     float inboard = -side * static_cast<float>(t) * (layout.width + 0.03f);
-    mesh.cylinder({inboard - w, 0.0f, 0.0f}, {inboard + w, 0.0f, 0.0f}, layout.radius, 12, tyre);
+    mesh.cylinder({inboard - w, 0.0f, 0.0f}, {inboard + w, 0.0f, 0.0f}, corner, kTyreSides, tyre);
   }
   float face = side * (w + 0.01f);
   mesh.cylinder({face - side * 0.02f, 0.0f, 0.0f}, {face, 0.0f, 0.0f}, layout.radius * 0.55f, 8,
