@@ -177,10 +177,12 @@ class Reader {
         gltf_.buffers[static_cast<std::size_t>(view.buffer)].data;
     std::size_t stride = view.byteStride == 0 ? elementSize : view.byteStride;
     std::size_t count = a.count;
-    std::size_t need = count == 0 ? 0 : (count - 1) * stride + elementSize;
-    if (stride < elementSize || view.byteOffset > data.size() ||
-        view.byteLength > data.size() - view.byteOffset || a.byteOffset > view.byteLength ||
-        need > view.byteLength - a.byteOffset)
+    // Compared by division, so a huge count cannot wrap round and pass.
+    bool inside = stride >= elementSize && view.byteOffset <= data.size() &&
+                  view.byteLength <= data.size() - view.byteOffset &&
+                  a.byteOffset <= view.byteLength;
+    std::size_t room = inside ? view.byteLength - a.byteOffset : 0;
+    if (!inside || (count > 0 && (elementSize > room || count - 1 > (room - elementSize) / stride)))
       throw Fault(where + " reaches past the end of its buffer");
     return {data.data() + view.byteOffset + a.byteOffset, stride, count};
   }
@@ -296,6 +298,8 @@ ModelRead readModel(std::span<const std::uint8_t> bytes, const std::string& file
     return {std::move(model), {}};
   } catch (const Fault& fault) {
     return {std::nullopt, "assets: " + file + ": " + fault.what()};
+  } catch (const std::bad_alloc&) {
+    return {std::nullopt, "assets: " + file + ": too large to hold in memory"};
   }
 }
 

@@ -128,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"accessor_past_buffer",
                    [] { return edited([](json& d) { d["accessors"][1]["count"] = 30; }); },
                    "NORMAL (accessor 1) reaches past the end"},
+        BrokenCase{"count_that_would_wrap",
+                   [] { return edited([](json& d) { d["accessors"][2]["count"] = 1ull << 62; }); },
+                   "indices (accessor 2) reaches past the end"},
         BrokenCase{"node_in_its_own_tree",
                    [] { return edited([](json& d) { d["nodes"][0]["children"] = {0}; }); },
                    "node 0 \"tri\" appears twice"},
@@ -154,6 +157,24 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return edited([](json& d) { d["nodes"][0]["mesh"] = 5; }); },
                    "does not exist"}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.what); });
+
+// Whatever a damaged file holds, the reader gives a model or a message, never a crash.
+TEST(ModelReader, SurvivesEveryCutAndEveryDamagedByte) {
+  std::vector<std::uint8_t> good = glb(triangleDocument().dump(), triangleBuffer());
+  for (std::size_t size = 0; size < good.size(); ++size) {
+    std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+    ModelRead read = readModel(cut, "cut.glb");
+    EXPECT_FALSE(read.model) << "cut at " << size;
+    EXPECT_FALSE(read.error.empty()) << "cut at " << size;
+  }
+  for (std::size_t at = 0; at < good.size(); ++at)
+    for (std::uint8_t value : {std::uint8_t{0}, std::uint8_t{'9'}, std::uint8_t{0xff}}) {
+      std::vector<std::uint8_t> damaged = good;
+      damaged[at] = value;
+      ModelRead read = readModel(damaged, "damaged.glb");
+      EXPECT_NE(read.model.has_value(), !read.error.empty()) << "byte " << at;
+    }
+}
 
 TEST(ModelReader, NamesAFileThatIsNotThere) {
   std::filesystem::path missing = std::filesystem::temp_directory_path() / "no_such_model.glb";
