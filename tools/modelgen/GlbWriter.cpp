@@ -162,8 +162,9 @@ std::vector<std::uint8_t> encodeGlb(const DraftModel& model) {
            {"scene", 0},
            {"scenes", json::array({{{"name", model.name()}, {"nodes", {0}}}})},
            {"nodes", std::move(nodes)},
-           {"materials", std::move(materials)},
            {"buffers", json::array({{{"byteLength", bin.bytes().size()}}})}};
+  // glTF allows no empty lists.
+  if (!materials.empty()) doc["materials"] = std::move(materials);
   if (!meshes.empty()) doc["meshes"] = std::move(meshes);
   if (!bin.views().empty()) {
     doc["bufferViews"] = std::move(bin.views());
