@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
   cli.add_option("--prefs", prefs, "Set saved preferences before the start, KEY=VALUE (integers)");
   cli.add_option("--dump", dump,
                  "Headless: write the final state as JSON to FILE, or - for standard output");
+  cli.add_flag("--dump-state", run.dumpState,
+               "With --dump: add each object's world pose and each component's and script's state")
+      ->needs("--dump");
   cli.add_flag("--log", run.echoLog,
                "Echo the game's log lines to standard error as they are written");
   cli.add_flag("--autopilot", autopilot,

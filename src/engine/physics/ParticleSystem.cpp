@@ -5,7 +5,6 @@
 #include "engine/runtime/World.hpp"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kGravity = 9.81f;
 }  // namespace
 
@@ -22,7 +21,7 @@ float ParticleSystem::random01() {
 
 Vec3 ParticleSystem::direction(const Quat& rotation, float spreadDegrees) {
   // Uniform over the cap of the unit sphere within the spread of +z.
-  float cosMax = std::cos(spreadDegrees * kPi / 180.0f);
+  float cosMax = std::cos(toRadians(spreadDegrees));
   float c = 1.0f - random01() * (1.0f - cosMax);
   float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
   float phi = random01() * 2.0f * kPi;

@@ -22,7 +22,7 @@ class ParticleTest : public PhysicsTest {
     holder_ = box("Holder", {0.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f});
     nozzle_ = world_.createObject("fire", holder_);
     nozzle_.setLocalPosition({0.0f, 0.0f, 0.2f});
-    world_.components(nozzle_)->emitter = spray();
+    world_.components(nozzle_)->set(spray());
     // Water passes through volumes on its way.
     zone_ = box("Zone", {0.0f, 1.0f, 4.0f}, {3.0f, 3.0f, 1.0f}, true);
     addProbe(zone_, "zone");
@@ -79,7 +79,7 @@ TEST_F(ParticleTest, GravityBendsTheSprayDownToTheGround) {
   ParticleEmitterData d = spray();
   d.speed = 3.0f;
   d.gravity = 1.0f;
-  world_.components(nozzle_)->emitter = d;
+  world_.components(nozzle_)->set(d);
   addProbe(world_.findPath("Ground"), "ground");
   steps(90);
   std::vector<std::string> j = take();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -95,6 +96,26 @@ TEST(ScenarioRunner, PlaysTheScriptAndDumpsTheState) {
   for (const auto& w : d["widgets"])
     gaugeFull |= w["path"] == "HUD/Gauge" && w["fill"] == 1.0;
   EXPECT_TRUE(gaugeFull);
+}
+
+TEST(ScenarioRunner, TheStateDumpAddsPosesComponentsAndScriptFields) {
+  RunOptions o = options(20);
+  o.dumpState = true;
+  RunResult r = play(o);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto d = nlohmann::json::parse(r.out);
+  std::map<std::string, nlohmann::json> state;
+  for (const auto& obj : d["objects"])
+    state[obj["path"]] = obj["state"];
+  EXPECT_EQ(state["Truck"]["position"], nlohmann::json::parse("[0.0, 0.0, 0.0]"));
+  EXPECT_EQ(state["Truck"]["scripts"][0]["type"], "Bumper");
+  EXPECT_EQ(state["Truck"]["scripts"][0]["fields"]["dia_success"], "HUD/Success")
+      << "object fields by path";
+  EXPECT_EQ(state["HUD/Gauge"]["components"]["Image"]["fillAmount"], 1.0);
+  EXPECT_FALSE(state["Corner"].contains("components")) << "nothing listed that is not there";
+  EXPECT_EQ(d["vehicleSettings"]["useTilt"], false);
+  EXPECT_FALSE(play(options(20)).out.find("\"state\"") != std::string::npos)
+      << "only when asked for";
 }
 
 TEST(ScenarioRunner, SameRunTwiceGivesTheSameDumpByteForByte) {

@@ -6,6 +6,7 @@
 
 #include "../TestScripts.hpp"
 #include "engine/scene/SceneFile.hpp"
+#include "platform/Physics.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -174,16 +175,18 @@ TEST_F(SceneFileTest, PrefabInstancesTakeOverridesAndResolveTheirOwnReferences) 
   EXPECT_EQ(o[0].name, "Truck");
   EXPECT_EQ(o[0].tag, "Player");
   EXPECT_EQ(o[0].pose.position, (Vec3{1, 0, 2}));
-  ASSERT_TRUE(o[0].components.collider && o[0].components.body) << "typed physics components";
-  EXPECT_EQ(o[0].components.collider->size, (Vec3{2, 2, 5}));
-  EXPECT_EQ(o[0].components.body->mass, 1200.0f);
+  ASSERT_TRUE(o[0].components.get<ColliderData>() && o[0].components.get<BodyData>())
+      << "typed physics components";
+  EXPECT_EQ(o[0].components.get<ColliderData>()->size, (Vec3{2, 2, 5}));
+  EXPECT_EQ(o[0].components.get<BodyData>()->mass, 1200.0f);
   EXPECT_EQ(o[2].name, "Light");
   EXPECT_FALSE(o[2].active);
-  EXPECT_EQ(o[2].components.text->text, "override");
-  EXPECT_EQ(o[2].components.image->fillAmount, 0.5f);
+  EXPECT_EQ(o[2].components.get<TextData>()->text, "override");
+  EXPECT_EQ(o[2].components.get<ImageData>()->fillAmount, 0.5f);
   EXPECT_EQ(o[3].name, "Spare");
   EXPECT_EQ(o[3].tag, "Vehicle");
-  EXPECT_EQ(o[5].components.text->text, "prefab") << "the other instance keeps the prefab's values";
+  EXPECT_EQ(o[5].components.get<TextData>()->text, "prefab")
+      << "the other instance keeps the prefab's values";
   EXPECT_TRUE(o[5].active);
   // The prefab's own references point into each instance; the override points at the scene.
   auto refOf = [&](size_t node, const char* field) {
