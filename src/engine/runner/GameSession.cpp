@@ -16,8 +16,8 @@ using nlohmann::json;
 // Checks the values of one object of the settings against the keys it may hold.
 class SettingsCheck {
  public:
-  SettingsCheck(const std::string& shown, std::vector<std::string>& faults)
-      : shown_(shown), faults_(faults) {}
+  SettingsCheck(std::string shown, std::vector<std::string>& faults)
+      : shown_(std::move(shown)), faults_(faults) {}
 
   void fault(const std::string& pointer, const std::string& sentence) {
     faults_.push_back(fmt::format("{}: {}: {}", shown_, pointer, sentence));
@@ -79,7 +79,7 @@ class SettingsCheck {
   }
 
  private:
-  const std::string& shown_;
+  std::string shown_;
   std::vector<std::string>& faults_;
 };
 
