@@ -161,7 +161,7 @@ class BadContentTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(BadContentTest, EachIsOneClearFaultWithFileAndPlace) {
+TEST_F(BadContentTest, EachIsAClearFaultWithFileAndPlace) {
   for (const BadContent& b : kBadContent) {
     TempContent content;
     b.make(content);
