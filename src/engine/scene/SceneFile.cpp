@@ -48,7 +48,7 @@ BuildList loadBuildList(const fs::path& contentDir, const Registry& registry) {
   const Json& scenes = doc["scenes"];
   if (scenes.empty())
     out.faults.push_back(shown + ": /scenes: the build list is empty; list the game's scenes");
-  const fs::path root = fs::weakly_canonical(contentDir);
+  const fs::path root = resolvedPath(fs::absolute(contentDir));
   for (size_t i = 0; i < scenes.size(); ++i) {
     const Json& s = scenes[i];
     if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||

@@ -139,6 +139,9 @@ std::vector<std::unique_ptr<RawNode>> readSceneTree(const std::filesystem::path&
 Blueprint compileTree(const std::vector<std::unique_ptr<RawNode>>& roots, const Registry& registry,
                       Faults& faults);
 
+// `p` with links and dot steps resolved where the system can, else as written.
+std::filesystem::path resolvedPath(const std::filesystem::path& p);
+
 // The canonical path of `rel` under the canonical content folder `root`; nullopt for an
 // absolute path or one that leaves the folder.
 std::optional<std::filesystem::path> contentPath(const std::filesystem::path& root,

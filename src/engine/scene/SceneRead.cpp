@@ -41,7 +41,7 @@ class Reader {
  public:
   Reader(const fs::path& contentDir, Faults& faults, PointerArena& pointers)
       : display_(contentDir),
-        root_(fs::weakly_canonical(contentDir)),
+        root_(resolvedPath(fs::absolute(contentDir))),
         faults_(faults),
         pointers_(pointers) {}
 
@@ -137,10 +137,11 @@ class Reader {
     if (full_) return false;
     if (nextId_ < kMaxObjects) return true;
     full_ = true;
-    std::string where = stack_.empty()
-                            ? std::string()
-                            : fmt::format(" (while expanding prefab '{}')",
-                                          fs::relative(stack_.back(), root_).generic_string());
+    std::string where =
+        stack_.empty()
+            ? std::string()
+            : fmt::format(" (while expanding prefab '{}')",
+                          fs::path(stack_.back()).lexically_relative(root_).generic_string());
     faults_.add(file, ptr,
                 fmt::format("the scene grows past {} objects{}; instance fewer prefabs or split "
                             "the scene",
@@ -220,13 +221,13 @@ class Reader {
     if (std::find(stack_.begin(), stack_.end(), key) != stack_.end()) {
       std::string chain;
       for (const auto& s : stack_)
-        chain += fs::relative(s, root_).generic_string() + " -> ";
+        chain += fs::path(s).lexically_relative(root_).generic_string() + " -> ";
       faults_.add(
           file, at,
           fmt::format("prefab '{}' includes itself ({}{}); break the loop", rel, chain, rel));
       return nullptr;
     }
-    std::string relFile = fs::relative(*full, root_).generic_string();
+    std::string relFile = full->lexically_relative(root_).generic_string();
     std::optional<Json> doc = prefab(*full, relFile, file, at);
     if (!doc) return nullptr;
     stack_.push_back(key);
@@ -489,10 +490,17 @@ std::vector<std::unique_ptr<RawNode>> readSceneTree(const fs::path& contentDir,
   return reader.readScene(file);
 }
 
+fs::path resolvedPath(const fs::path& p) {
+  std::error_code ec;
+  fs::path full = fs::weakly_canonical(p, ec);
+  // A name the system refuses (too long, say) is left for the read to report.
+  return ec ? p.lexically_normal() : full;
+}
+
 std::optional<fs::path> contentPath(const fs::path& root, const std::string& rel) {
   if (fs::path(rel).is_absolute()) return std::nullopt;
   // Symbolic links are followed, so a link inside pointing out is outside too.
-  fs::path full = fs::weakly_canonical(root / rel);
+  fs::path full = resolvedPath(root / rel);
   auto [r, q] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
   if (r != root.end()) return std::nullopt;
   return full;

@@ -133,6 +133,15 @@ const BadContent kBadContent[] = {
     {"a scene file path out of the folder",
      [](const TempContent& c) { c.write("scenes.json", oneScene("../../../../etc/passwd")); },
      "scenes.json: /scenes/0/file", "the scene file lies outside the content folder"},
+    {"a scene file name longer than the system takes",
+     [](const TempContent& c) { c.write("scenes.json", oneScene(std::string(5000, 'x'))); },
+     "xxxxxxxx", "the file cannot be looked at: File name too long"},
+    {"a prefab name longer than the system takes",
+     [](const TempContent& c) {
+       c.write("scenes.json", oneScene());
+       c.write("s.json", R"({"objects": [{"prefab": ")" + std::string(5000, 'p') + "\"}]}");
+     },
+     "ppppppppp", "the file cannot be looked at: File name too long"},
     {"children nested past what the reader walks",
      [](const TempContent& c) {
        c.write("scenes.json", oneScene());
