@@ -21,7 +21,9 @@ constexpr long kMaxFrames = 1'000'000'000L;
 
 // An option given as '' would otherwise fall back to its default without a word.
 const CLI::Validator kNotEmpty(
-    [](std::string& value) { return value.empty() ? std::string("an empty value is not allowed") : ""; },
+    [](std::string& value) {
+      return value.empty() ? std::string("an empty value is not allowed") : "";
+    },
     "NOT EMPTY");
 
 const CLI::Validator kRegularFile(
