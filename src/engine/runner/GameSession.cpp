@@ -34,7 +34,8 @@ class SettingsCheck {
 
   void onlyKeys(const json& o, const std::string& pointer,
                 std::initializer_list<const char*> keys) {
-    for (const auto& [key, _] : o.items()) {
+    for (auto item = o.begin(); item != o.end(); ++item) {
+      const std::string& key = item.key();
       if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) ==
           keys.end()) {
         std::string names;

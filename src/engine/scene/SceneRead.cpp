@@ -414,7 +414,9 @@ class Reader {
                   "script overrides map a script type to {\"enabled\": …, \"fields\": {…}}");
       return;
     }
-    for (auto& [type, body] : j.items()) {
+    for (auto item = j.begin(); item != j.end(); ++item) {
+      const std::string& type = item.key();
+      Json& body = item.value();
       Origin at{o.file, joinPointer(o.pointer, type), o.base};
       auto it = std::find_if(node.scripts.begin(), node.scripts.end(),
                              [&](const RawScript& s) { return s.type == type; });
