@@ -34,15 +34,17 @@ bool asked(const char* variable, const char* value) {
 
 bool windowOpens() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  // Left initialised: the window opened next finds the driver chosen, without a second search.
   const char* driver = SDL_GetCurrentVideoDriver();
   bool real = driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
               std::strcmp(driver, "dummy") != 0;
-  if (!real && !asked("SDL_VIDEODRIVER", "offscreen")) return false;
-  SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-  if (w == nullptr) return false;
-  SDL_DestroyWindow(w);
-  return true;
+  bool opens = real || asked("SDL_VIDEODRIVER", "offscreen");
+  if (opens) {
+    SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    opens = w != nullptr;
+    if (w != nullptr) SDL_DestroyWindow(w);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return opens;
 }
 
 bool audioOpens() {
