@@ -45,8 +45,10 @@ std::string slurp(const fs::path& file) {
 }
 
 // Runs the game with `args` and the environment changed by `env` ("NAME=value" sets, "NAME"
-// removes); standard input is empty.
-GameRun play(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+// removes), started through `launcher` when given (a program taking the game and its
+// arguments after its own); standard input is empty.
+GameRun play(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+             const std::vector<std::string>& launcher = {}) {
   TempContent scratch;
   fs::path out = scratch.dir() / "out.txt";
   fs::path err = scratch.dir() / "err.txt";
@@ -60,7 +62,8 @@ GameRun play(const std::vector<std::string>& args, const std::vector<std::string
   }
   for (const std::string& c : env)
     if (c.find('=') != std::string::npos) vars.push_back(c);
-  std::vector<std::string> all = {FT_GAME_BINARY};
+  std::vector<std::string> all = launcher;
+  all.push_back(FT_GAME_BINARY);
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   std::vector<char*> envp;
@@ -167,6 +170,20 @@ TEST(CommandLine, AScreenshotThatCannotBeWrittenFails) {
                    kOffscreen);
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(r.err, HasSubstr("/dev/full: the screenshot cannot be written"));
+}
+
+// A disk that fills up part way: the file size limit stops the write after a few blocks, as
+// a full disk would; the partial picture is removed.
+TEST(CommandLine, AScreenshotCutShortLeavesNoFile) {
+  TempContent dir;
+  fs::path shot = dir.dir() / "shot.png";
+  GameRun r =
+      play({"--content", kContent.generic_string(), "--frames", "2", "--memory-prefs",
+            "--screenshot", shot.generic_string()},
+           kOffscreen, {"/bin/bash", "-c", "ulimit -f 4; trap '' XFSZ; exec \"$0\" \"$@\""});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("shot.png: the screenshot cannot be written"));
+  EXPECT_FALSE(fs::exists(shot));
 }
 
 TEST(CommandLine, ValidateReadsTheSettingsAndTheBuildList) {
