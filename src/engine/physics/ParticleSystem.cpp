@@ -1,5 +1,6 @@
 #include "engine/physics/ParticleSystem.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/runtime/World.hpp"
@@ -42,13 +43,17 @@ void ParticleSystem::step(World& world, btCollisionWorld& collision, const Parti
   if (d.emitting) {
     Pose at = world.worldPose(emitter_);
     pending_ += static_cast<double>(d.rate) * seconds;
-    // Never more alive than the rate sustains over a lifetime.
-    auto cap = static_cast<size_t>(std::ceil(d.rate * d.lifetime));
-    while (pending_ >= 1.0) {
-      pending_ -= 1.0;
-      if (particles_.size() < cap)
-        particles_.push_back({at.position, direction(at.rotation, d.spread) * d.speed, 0.0f});
-    }
+    double whole = std::floor(pending_);
+    pending_ -= whole;
+    // Never more alive than the rate sustains over a lifetime, nor than the emitter's bound;
+    // what does not fit is dropped, not owed to later steps.
+    double sustained = std::ceil(d.rate * d.lifetime);
+    auto cap = static_cast<size_t>(std::min(sustained, static_cast<double>(kMaxLiveParticles)));
+    size_t room = cap > particles_.size() ? cap - particles_.size() : 0;
+    auto emit = static_cast<size_t>(
+        std::min({whole, static_cast<double>(room), static_cast<double>(kMaxParticlesPerStep)}));
+    for (size_t k = 0; k < emit; ++k)
+      particles_.push_back({at.position, direction(at.rotation, d.spread) * d.speed, 0.0f});
   }
 
   SceneObject holder(&world, emitter_);

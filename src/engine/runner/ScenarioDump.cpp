@@ -43,5 +43,7 @@ std::string dumpWorld(const DumpContext& c, const std::vector<DumpFact>& outcome
   for (const auto& [name, value] : outcome)
     facts[name] = value ? json(*value) : json(nullptr);
   d["outcome"] = std::move(facts);
-  return d.dump(2);
+  // Names and keys come from files and the command line: text that is not UTF-8 is shown
+  // with replacement characters rather than refused.
+  return d.dump(2, ' ', false, json::error_handler_t::replace);
 }

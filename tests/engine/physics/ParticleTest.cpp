@@ -1,4 +1,5 @@
 #include "PhysicsFixture.hpp"
+#include "engine/physics/ParticleSystem.hpp"
 
 using ::testing::Contains;
 using ::testing::Each;
@@ -85,4 +86,32 @@ TEST_F(ParticleTest, GravityBendsTheSprayDownToTheGround) {
   std::vector<std::string> j = take();
   EXPECT_GT(count(j, "ground:particle fire"), 0);
   EXPECT_EQ(count(j, "target:particle fire"), 0) << "falls short of the target";
+}
+
+// A scene's rate may be any positive number: a step still emits a bounded count, and the live
+// particles stay within the emitter's bound and within what rate × lifetime sustains.
+TEST_F(ParticleTest, EmissionPerStepAndAliveAreBoundedWhateverTheRate) {
+  struct Case {
+    float rate;
+    float lifetime;
+    size_t afterOneStep;
+    size_t afterMany;
+  } cases[] = {
+      {1e30f, 2.0f, ParticleSystem::kMaxParticlesPerStep, ParticleSystem::kMaxLiveParticles},
+      {3.4e38f, 1e30f, ParticleSystem::kMaxParticlesPerStep, ParticleSystem::kMaxLiveParticles},
+      {600.0f, 2.0f, 10, 210},
+  };
+  for (const Case& c : cases) {
+    nozzle_.setActive(false);
+    steps(1);
+    ParticleEmitterData d = spray();
+    d.rate = c.rate;
+    d.lifetime = c.lifetime;
+    world_.components(nozzle_)->set(d);
+    nozzle_.setActive(true);
+    steps(1);
+    EXPECT_EQ(physics_.liveParticles(), c.afterOneStep) << c.rate;
+    steps(20);
+    EXPECT_EQ(physics_.liveParticles(), c.afterMany) << c.rate;
+  }
 }

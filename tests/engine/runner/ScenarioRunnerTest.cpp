@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -140,6 +142,26 @@ TEST(ScenarioRunner, FaultyContentOrScriptExitsOneListingTheFaults) {
   fs::remove(bad);
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(r.err, HasSubstr("ft-bad.script:2: 'nope' is not a frame number"));
+}
+
+// The runner is not only reached through the command line's checks: a folder or a pipe as the
+// script is refused there too, never read as no events or waited on.
+TEST(ScenarioRunner, AScriptThatIsNotAFileExitsOne) {
+  fs::path pipe = fs::temp_directory_path() / ("ft-pipe-" + std::to_string(::getpid()));
+  ::mkfifo(pipe.c_str(), 0600);
+  struct Case {
+    fs::path script;
+    const char* message;
+  } cases[] = {{kRunner, "the script file is a folder, not a file"},
+               {pipe, "the script file is a device, pipe or socket, not a file"}};
+  for (const Case& c : cases) {
+    RunOptions o = options(5);
+    o.script = c.script;
+    RunResult r = play(o);
+    EXPECT_EQ(r.status, 1) << c.script;
+    EXPECT_THAT(r.err, HasSubstr(c.script.generic_string() + ": " + c.message));
+  }
+  fs::remove(pipe);
 }
 
 TEST(ScenarioRunner, PresetPrefsAndTheSceneOption) {

@@ -7,6 +7,7 @@
 #include "../TestScripts.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "platform/Physics.hpp"
+#include "support/TempContent.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -14,25 +15,6 @@ using ::testing::HasSubstr;
 namespace {
 
 const fs::path kLoader = fs::path(FT_TEST_DATA_DIR) / "scenes/loader";
-
-// A content folder in a temp directory holding one scene file.
-class TempContent {
- public:
-  TempContent()
-      : dir_(fs::temp_directory_path() /
-             ("ft-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
-    fs::create_directories(dir_ / "prefabs");
-  }
-  ~TempContent() { fs::remove_all(dir_); }
-  void write(const std::string& file, const std::string& text) const {
-    std::ofstream(dir_ / file) << text;
-  }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  static inline int counter_ = 0;
-  fs::path dir_;
-};
 
 class SceneFileTest : public ::testing::Test {
  protected:
