@@ -1,13 +1,17 @@
 #include "engine/assets/ModelReader.hpp"
 
+#include "engine/files/FileText.hpp"
+
 #include <tiny_gltf.h>
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
 namespace {
+
+// A model larger than this is no low-poly model of ours.
+constexpr std::size_t kMaxModelBytes = 64u << 20;
 
 // A fault of the file; caught once at the top and turned into the message.
 struct Fault : std::runtime_error {
@@ -304,10 +308,11 @@ ModelRead readModel(std::span<const std::uint8_t> bytes, const std::string& file
 }
 
 ModelRead readModel(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {std::nullopt, "assets: " + file.string() + ": cannot be opened"};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) return {std::nullopt, "assets: " + file.string() + ": cannot be read"};
+  FileText read = readTextFile(file, kMaxModelBytes);
+  if (read.status == FileRead::Missing)
+    return {std::nullopt, "assets: " + file.string() + ": cannot be opened"};
+  if (read.status == FileRead::Refused)
+    return {std::nullopt, "assets: " + file.string() + ": " + read.why};
+  std::vector<std::uint8_t> bytes(read.text.begin(), read.text.end());
   return readModel(bytes, file.string());
 }

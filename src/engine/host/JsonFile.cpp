@@ -4,8 +4,7 @@
 // Assumes: the game's numbers are 32-bit floats and integers of at most 64 bits; no file it
 // reads needs more than kMaxJsonDepth levels of nesting.
 //
-// Algorithm: stat before opening, so that a pipe is never waited on and a folder never read;
-// read in chunks, counting, as /proc files report no size. Parse with nlohmann's callback,
+// Algorithm: parse with nlohmann's callback,
 // keeping the path of the value being parsed (one frame per open object or list) so that a
 // fault can name its JSON pointer; the pointer is only put into words for a fault.
 
@@ -17,7 +16,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <unordered_set>
 
@@ -26,13 +24,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 64u << 10;
 // Objects with more keys than this check for repeats with a hash set.
 constexpr std::size_t kLinearKeys = 16;
-
-FileText refused(std::string why) {
-  return {FileRead::Refused, {}, std::move(why)};
-}
 
 std::string escapeKey(const std::string& key) {
   std::string out;
@@ -151,28 +144,6 @@ class PathTracker {
 };
 
 }  // namespace
-
-FileText readTextFile(const fs::path& file) {
-  std::error_code ec;
-  fs::file_status st = fs::status(file, ec);
-  if (st.type() == fs::file_type::not_found) return {FileRead::Missing, {}, {}};
-  if (ec) return refused(fmt::format("cannot be looked at: {}", ec.message()));
-  if (fs::is_directory(st)) return refused("is a folder, not a file");
-  if (!fs::is_regular_file(st)) return refused("is a device, pipe or socket, not a file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return refused("cannot be opened for reading; check its permissions");
-  FileText out;
-  std::string chunk(kChunkBytes, '\0');
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    out.text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    if (out.text.size() > kMaxJsonFileBytes)
-      return refused(fmt::format("is larger than {} MB, the most a game file may be",
-                                 kMaxJsonFileBytes >> 20));
-  }
-  if (in.bad()) return refused("could not be read to its end");
-  return out;
-}
 
 ParsedJson parseJsonText(const std::string& text) {
   ParsedJson out;

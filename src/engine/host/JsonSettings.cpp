@@ -2,7 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/host/JsonFile.hpp"
+
+JsonSettings::JsonSettings()
+    : values_(std::make_shared<nlohmann::json>(nlohmann::json::object())) {}
+
+JsonSettings::JsonSettings(nlohmann::json values, std::string shownName, Log* log)
+    : values_(std::make_shared<nlohmann::json>(std::move(values))),
+      shownName_(std::move(shownName)),
+      log_(log) {}
 
 JsonSettings JsonSettings::load(const std::filesystem::path& file, Log& log,
                                 std::vector<std::string>& faults) {
@@ -27,7 +37,7 @@ JsonSettings JsonSettings::load(const std::filesystem::path& file, Log& log,
 }
 
 std::string JsonSettings::text(std::string_view path) const {
-  const nlohmann::json* at = &values_;
+  const nlohmann::json* at = values_.get();
   size_t start = 0;
   while (at != nullptr) {
     size_t dot = path.find('.', start);

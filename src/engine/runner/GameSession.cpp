@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "engine/prefs/DataDir.hpp"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "engine/host/JsonFile.hpp"
+#include "engine/files/FileText.hpp"
 #include "engine/input/FrameInput.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "engine/ui/FontAtlas.hpp"
 
+#include "engine/files/FileText.hpp"
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -54,9 +54,8 @@ FontAtlas FontAtlas::loadDefault() {
 }
 
 FontAtlas::FontAtlas(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+  FileText read = readTextFile(file);
+  std::vector<unsigned char> ttf(read.text.begin(), read.text.end());
   stbtt_fontinfo info;
   if (ttf.empty() ||
       stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)) == 0)

@@ -48,8 +48,8 @@ TEST(JsonFile, AFileThatReportsNoSizeIsReadToItsEnd) {
 
 TEST(JsonFile, TheSizeLimitIsExact) {
   TempContent dir;
-  dir.write("at.json", std::string(kMaxJsonFileBytes, ' '));
-  dir.write("over.json", std::string(kMaxJsonFileBytes + 1, ' '));
+  dir.write("at.json", std::string(kMaxGameFileBytes, ' '));
+  dir.write("over.json", std::string(kMaxGameFileBytes + 1, ' '));
   EXPECT_EQ(readTextFile(dir.dir() / "at.json").status, FileRead::Ok);
   FileText over = readTextFile(dir.dir() / "over.json");
   EXPECT_EQ(over.status, FileRead::Refused);
