@@ -90,7 +90,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& file, L
   auto retrying = [&](std::string line) {
     s.saving_ = Saving::Retrying;
     s.retry_.failed();
-    log.write(line + "; keeping preferences in memory and trying the file again later");
+    log.write(line + "; keeping preferences in memory until it can be written");
   };
 
   const std::optional<OpenFailure> failure = s.attach(Loaded::Replace);
@@ -217,6 +217,8 @@ std::optional<SqlitePrefsStore::OpenFailure> SqlitePrefsStore::inspect(bool& has
     rc = quickCheck(verdict);
   }
   if (rc != SQLITE_OK) return fail(rc, lastError());
+  // The verdict may span lines; a log line must not.
+  std::replace(verdict.begin(), verdict.end(), '\n', ' ');
   if (verdict != "ok") return fail(SQLITE_CORRUPT, verdict);
 
   std::vector<std::string> columns;
