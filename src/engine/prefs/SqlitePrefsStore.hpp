@@ -138,6 +138,8 @@ class SqlitePrefsStore final : public PrefsStore {
   // Empty for a store that never had a file.
   std::filesystem::path file_;
   Saving saving_ = Saving::MemoryOnly;
+  // Set while attaching when the file could only be read as it stands, saying why.
+  std::string readOnlyReason_;
   Values values_;
   // Element pointers stay valid across rehashing, and keys are never erased.
   std::vector<Values::value_type*> dirty_;

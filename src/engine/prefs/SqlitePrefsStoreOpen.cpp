@@ -38,11 +38,12 @@ bool isCorrupt(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// What SQLite reports when it could read the file only by creating files beside it, as in a
-// read-only folder: the file itself is fine.
-bool needsWritableFolder(int rc) {
+// What SQLite reports when it cannot create or grow the files it keeps beside the database in
+// order to read it, as in a read-only folder or on a full disk: the file itself may be fine.
+bool sideFilesFailed(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+         primary == SQLITE_FULL;
 }
 
 std::string columnText(sqlite3_stmt* statement, int column) {
@@ -139,6 +140,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& file, L
 
 std::optional<SqlitePrefsStore::OpenFailure> SqlitePrefsStore::attach(Loaded loaded) {
   busyBudgetMs_ = kOpenBusyBudgetMs;
+  readOnlyReason_.clear();
   std::optional<OpenFailure> failure = [&]() -> std::optional<OpenFailure> {
     bool hasTable = false;
     if (auto f = inspect(hasTable)) return f;
@@ -209,12 +211,13 @@ std::optional<SqlitePrefsStore::OpenFailure> SqlitePrefsStore::inspect(bool& has
   std::string verdict;
   rc = quickCheck(verdict);
   // Without a write-ahead log beside it the file alone is the database, and it can be read
-  // without the shared-memory file a read-only folder does not let SQLite create.
-  if (needsWritableFolder(rc) && existed && !hasPendingLog(file_)) {
+  // without the shared-memory file that a read-only folder or a full disk denies SQLite.
+  if (sideFilesFailed(rc) && existed && !hasPendingLog(file_)) {
     const std::string why = lastError();
     if ((rc = openAs(immutableUri(file_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) != SQLITE_OK)
       return fail(rc, why);
     rc = quickCheck(verdict);
+    readOnlyReason_ = fmt::format("{} on creating the files SQLite keeps beside it", why);
   }
   if (rc != SQLITE_OK) return fail(rc, lastError());
   // The verdict may span lines; a log line must not.
@@ -297,7 +300,8 @@ std::optional<SqlitePrefsStore::OpenFailure> SqlitePrefsStore::prepareWriting(bo
         OpenFailure{isBusy(rc) ? Fault::Busy : Fault::Unwritable, std::move(reason)});
   };
   if (sqlite3_db_readonly(db_.get(), "main") == 1)
-    return fail(SQLITE_READONLY, "the file or its folder is read-only");
+    return fail(SQLITE_READONLY,
+                readOnlyReason_.empty() ? std::string("the file is read-only") : readOnlyReason_);
   sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   int rc = SQLITE_OK;
   // FULL makes every commit durable before commit() returns.

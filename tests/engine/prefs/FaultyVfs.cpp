@@ -1,5 +1,6 @@
 #include "FaultyVfs.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -73,11 +74,16 @@ int xSectorSize(sqlite3_file* file) {
 int xDeviceCharacteristics(sqlite3_file* file) {
   return real(file)->pMethods->xDeviceCharacteristics(real(file));
 }
-// SQLite's answer when the shared-memory file is missing and cannot be created.
+// The shared-memory file cannot be created in a read-only folder, nor grown on a full disk.
 int xShmMap(sqlite3_file* file, int page, int pageSize, int extend, void volatile** out) {
-  const auto* faulty = reinterpret_cast<FaultyFile*>(file);
-  if (active->faults.readOnlyFolder && !exists(std::string(faulty->name) + "-shm"))
-    return SQLITE_READONLY_CANTINIT;
+  const std::string shm = std::string(reinterpret_cast<FaultyFile*>(file)->name) + "-shm";
+  if (active->faults.readOnlyFolder && !exists(shm)) return SQLITE_READONLY_CANTINIT;
+  if (active->faults.diskFull) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(shm, ec);
+    if (ec || size < static_cast<std::uintmax_t>(page + 1) * static_cast<std::uintmax_t>(pageSize))
+      return SQLITE_IOERR_SHMSIZE;
+  }
   return real(file)->pMethods->xShmMap(real(file), page, pageSize, extend, out);
 }
 int xShmLock(sqlite3_file* file, int offset, int n, int flags) {

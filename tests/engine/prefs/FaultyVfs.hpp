@@ -17,7 +17,7 @@ class FaultyVfs {
     bool readOnlyFile = false;
     // No file can be created or deleted beside the database, the shared-memory file included.
     bool readOnlyFolder = false;
-    // Every write fails with SQLITE_FULL.
+    // Every write fails with SQLITE_FULL, and the shared-memory file cannot grow.
     bool diskFull = false;
     // Every write fails with SQLITE_IOERR_WRITE.
     bool ioError = false;

@@ -544,15 +544,16 @@ TEST_F(PrefsFaultTest, UnwritableFileStaysAndIsWrittenOnceItCanBe) {
     bool Faults::*fault;
     // Whether the game has saved before, so the file holds progress.
     bool saved;
-    // Whether opening already finds out; otherwise the first save does.
+    // Whether the fault is there at opening; otherwise it comes during play.
     bool atOpen;
   } cases[] = {
       {"read-only file", &Faults::readOnlyFile, true, true},
       {"read-only folder", &Faults::readOnlyFolder, true, true},
       {"read-only folder, first run", &Faults::readOnlyFolder, false, true},
-      {"full disk", &Faults::diskFull, true, false},
+      {"full disk", &Faults::diskFull, true, true},
       {"full disk, first run", &Faults::diskFull, false, true},
-      {"write error", &Faults::ioError, true, false},
+      {"disk fills up during play", &Faults::diskFull, true, false},
+      {"write errors during play", &Faults::ioError, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -566,10 +567,10 @@ TEST_F(PrefsFaultTest, UnwritableFileStaysAndIsWrittenOnceItCanBe) {
       first->write("opll", 3);
     }
     const std::string bytes = readBytes(file);
-    vfs_.faults.*c.fault = true;
-
+    if (c.atOpen) vfs_.faults.*c.fault = true;
     auto store = SqlitePrefsStore::open(file, log);
     EXPECT_EQ(store->saving(), c.atOpen ? Saving::Retrying : Saving::ToFile);
+    vfs_.faults.*c.fault = true;
     EXPECT_EQ(store->read("Cash"), c.saved ? 7 : 0);
     EXPECT_EQ(store->read("opll"), c.saved ? 3 : 0);
     for (int frame = 0; frame < 120; ++frame) {
