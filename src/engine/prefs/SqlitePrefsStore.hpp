@@ -32,7 +32,8 @@ class SqlitePrefsStore final : public PrefsStore {
 
   SqlitePrefsStore(const SqlitePrefsStore&) = delete;
   SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
-  // Commits what is still unsaved.
+  // Tries once more to save what is still unsaved, riding out a brief lock, and logs what
+  // could not be.
   ~SqlitePrefsStore() override;
 
   int read(std::string_view key) const override;
@@ -55,6 +56,7 @@ class SqlitePrefsStore final : public PrefsStore {
     MemoryOnly,
   };
   Saving saving() const { return saving_; }
+  // True while changes reach the file.
   bool persistent() const { return saving() == Saving::ToFile; }
   // Times a statement waited for another connection's lock.
   std::size_t busyWaits() const { return busyWaits_; }
