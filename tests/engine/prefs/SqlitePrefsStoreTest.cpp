@@ -14,13 +14,16 @@
 #include <string_view>
 #include <vector>
 
+#include "FaultyVfs.hpp"
 #include "engine/prefs/DataDir.hpp"
+#include "engine/prefs/RetrySchedule.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Entries = std::vector<std::pair<std::string, int>>;
+using Saving = SqlitePrefsStore::Saving;
 
 class RecordingLog final : public Log {
  public:
@@ -50,11 +53,24 @@ std::string garbage(char seed) {
   return bytes;
 }
 
+// Frame ends until the store has saved, at most `limit` of them; how many it took.
+int commitUntilSaved(SqlitePrefsStore& store, int limit) {
+  int frames = 0;
+  while (frames < limit && (frames == 0 || store.saving() != Saving::ToFile)) {
+    store.commit();
+    ++frames;
+  }
+  return frames;
+}
+
 // A second, independent connection: what another process sees in the file.
 class Peer {
  public:
   explicit Peer(const fs::path& file) {
-    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK) << file;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              FaultyVfs::kRealVfs),
+              SQLITE_OK)
+        << file;
   }
   ~Peer() { sqlite3_close(db_); }
   Peer(const Peer&) = delete;
@@ -223,15 +239,19 @@ TEST_F(PrefsFileTest, FailedCommitKeepsValuesForTheNextOne) {
   Peer peer(file_);
   peer.exec("BEGIN IMMEDIATE");
 
-  store->write("Cash", 2);
-  store->commit();
-  store->commit();
+  // A second of frames while another program writes: none of them waits for its lock.
+  for (int frame = 0; frame < 60; ++frame) {
+    store->write("Cash", 2);
+    store->commit();
+  }
+  EXPECT_EQ(store->busyWaits(), 0u);
   ASSERT_EQ(log_.lines.size(), 1u);
   EXPECT_TRUE(log_.lines[0].starts_with("prefs: could not save")) << log_.lines[0];
   EXPECT_EQ(store->read("Cash"), 2);
+  EXPECT_EQ(store->saving(), Saving::Retrying);
 
   peer.exec("COMMIT");
-  store->commit();
+  commitUntilSaved(*store, 64);
   EXPECT_EQ(peer.value("Cash"), 2);
   EXPECT_EQ(log_.lines.size(), 2u);
 }
@@ -294,7 +314,6 @@ TEST_F(PrefsFileTest, SecondCorruptionKeepsTheFirstCopy) {
 }
 
 TEST_F(PrefsFileTest, DatabaseWithUnusablePrefsTableIsMovedAside) {
-  const std::string table = "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
   const struct {
     const char* name;
     std::string sql;
@@ -308,9 +327,6 @@ TEST_F(PrefsFileTest, DatabaseWithUnusablePrefsTableIsMovedAside) {
       {"extra column",
        "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER, note TEXT);"
        "INSERT INTO prefs VALUES('Cash', 1, 'x');"},
-      {"text value", table + "INSERT INTO prefs VALUES('Cash', 'lots');"},
-      {"value past 32 bits", table + "INSERT INTO prefs VALUES('Cash', 1099511627776);"},
-      {"blob key", table + "INSERT INTO prefs VALUES(x'00ff', 1);"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,15 +351,91 @@ TEST_F(PrefsFileTest, DatabaseWithUnusablePrefsTableIsMovedAside) {
   }
 }
 
-TEST_F(PrefsFileTest, DatabaseWithoutPrefsTableGetsOne) {
+TEST_F(PrefsFileTest, ForeignDatabaseIsMovedAsideUntouched) {
   Peer(file_).exec("CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('pat');");
+  const std::string bytes = readBytes(file_);
   open()->write("Cash", 1);
 
-  Peer peer(file_);
-  EXPECT_EQ(peer.value("Cash"), 1);
-  EXPECT_EQ(peer.scalar("SELECT count(*) FROM scores"), 1);
+  const std::vector<fs::path> moved = movedAside(file_);
+  ASSERT_EQ(moved.size(), 1u);
+  expectMoveLine(log_, file_, moved[0]);
+  EXPECT_NE(log_.lines[0].find("scores"), std::string::npos) << log_.lines[0];
+  EXPECT_TRUE(readBytes(moved[0]) == bytes) << "moved file changed";
+  EXPECT_EQ(Peer(file_).value("Cash"), 1);
+}
+
+TEST_F(PrefsFileTest, EmptyDatabaseIsAdopted) {
+  writeBytes(file_, "");
+  open()->write("Cash", 1);
+  EXPECT_EQ(Peer(file_).value("Cash"), 1);
   EXPECT_TRUE(movedAside(file_).empty());
   EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(PrefsFileTest, DatabaseWithDamagedPageIsMovedAside) {
+  {
+    auto store = open();
+    for (int i = 0; i < 500; ++i)
+      store->write("key" + std::to_string(i), i);
+  }
+  std::string bytes = readBytes(file_);
+  const std::size_t pageSize = 4096;
+  ASSERT_GT(bytes.size(), 3 * pageSize);
+  bytes.replace(2 * pageSize, pageSize, garbage('p'));
+  writeBytes(file_, bytes);
+
+  auto store = open();
+  const std::vector<fs::path> moved = movedAside(file_);
+  ASSERT_EQ(moved.size(), 1u);
+  expectMoveLine(log_, file_, moved[0]);
+  EXPECT_TRUE(readBytes(moved[0]) == bytes) << "moved file changed";
+  EXPECT_TRUE(store->persistent());
+  EXPECT_TRUE(store->entries().empty());
+}
+
+TEST_F(PrefsFileTest, WrongTypedRowIsSkippedAndNamed) {
+  const struct {
+    const char* name;
+    const char* row;
+    // How the log line names the key.
+    const char* key;
+    // Rows in the file once the game has written "Gold": a text key's row is overwritten.
+    long long rowsAfter;
+  } cases[] = {
+      {"text value", "('Gold', 'lots')", "'Gold'", 2},
+      {"value past 32 bits", "('Gold', 1099511627776)", "'Gold'", 2},
+      {"real value", "('Gold', 2.5)", "'Gold'", 2},
+      {"blob key", "(x'00ff', 1)", "X'00FF'", 3},
+      {"null key", "(NULL, 1)", "NULL", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    fs::create_directories(folder);
+    const fs::path file = folder / kPrefsFileName;
+    Peer(file).exec(std::string("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                                "INSERT INTO prefs VALUES('Cash', 5);"
+                                "INSERT INTO prefs VALUES") +
+                    c.row + ";");
+
+    RecordingLog log;
+    {
+      auto store = SqlitePrefsStore::open(file, log);
+      EXPECT_TRUE(store->persistent());
+      EXPECT_TRUE(movedAside(file).empty());
+      EXPECT_EQ(store->entries(), (Entries{{"Cash", 5}}));
+      ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_TRUE(log.lines[0].starts_with(std::string("prefs: skipped key ") + c.key + " in " +
+                                           file.string()))
+          << log.lines[0];
+      store->write("Gold", 9);
+    }
+    Peer peer(file);
+    EXPECT_EQ(peer.value("Gold"), 9);
+    EXPECT_EQ(peer.value("Cash"), 5);
+    EXPECT_EQ(peer.scalar("SELECT count(*) FROM prefs"), c.rowsAfter);
+    EXPECT_EQ(log.lines.size(), 1u);
+  }
 }
 
 TEST_F(PrefsFileTest, FileLockedByAnotherProgramIsLeftAlone) {
@@ -363,6 +455,68 @@ TEST_F(PrefsFileTest, FileLockedByAnotherProgramIsLeftAlone) {
   EXPECT_TRUE(readBytes(file_) == bytes) << "locked file changed";
 }
 
+TEST_F(PrefsFileTest, FileHeldByAnotherProgramAtOpenCostsFramesNothing) {
+  const struct {
+    const char* name;
+    const char* journal;
+    const char* hold;
+    // Whether the store can still read the file while the other program holds it.
+    bool readable;
+  } cases[] = {
+      {"rollback journal, write under way", "DELETE",
+       "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('Lives', 2);", true},
+      {"rollback journal, exclusive lock", "DELETE",
+       "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('Lives', 2);", false},
+      {"write-ahead log, write under way", "WAL",
+       "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('Lives', 2);", true},
+      {"write-ahead log, exclusive transaction", "WAL",
+       "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('Lives', 2);", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    fs::create_directories(folder);
+    const fs::path file = folder / kPrefsFileName;
+    Peer peer(file);
+    peer.exec(std::string("PRAGMA journal_mode=") + c.journal +
+              ";"
+              "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+              "INSERT INTO prefs VALUES('Cash', 8);");
+    peer.exec(c.hold);
+
+    RecordingLog log;
+    auto store = SqlitePrefsStore::open(file, log);
+    EXPECT_EQ(store->saving(), Saving::MemoryOnly);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].starts_with("prefs: " + file.string() + " is in use by another"))
+        << log.lines[0];
+    EXPECT_EQ(store->read("Cash"), c.readable ? 8 : 0);
+
+    const std::size_t waits = store->busyWaits();
+    const std::size_t statements = store->statementsExecuted();
+    for (int frame = 0; frame < 60; ++frame) {
+      store->write("Cash", 100 + frame);
+      store->commit();
+    }
+    EXPECT_EQ(store->busyWaits(), waits);
+    EXPECT_EQ(store->statementsExecuted(), statements);
+    EXPECT_EQ(store->read("Cash"), 159);
+    // The change is kept for the session, and the log says it is not saved.
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(log.lines[1].starts_with("prefs: not saving changed preferences (Cash)"))
+        << log.lines[1];
+
+    peer.exec("COMMIT");
+    EXPECT_EQ(peer.value("Cash"), 8);
+    EXPECT_EQ(peer.value("Lives"), 2);
+    EXPECT_TRUE(movedAside(file).empty());
+    store.reset();
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_TRUE(log.lines[2].starts_with("prefs: 1 changed preferences were lost")) << log.lines[2];
+    EXPECT_EQ(peer.value("Cash"), 8);
+  }
+}
+
 TEST_F(PrefsFileTest, UnusableFolderKeepsPreferencesInMemory) {
   writeBytes(dir_ / "blocker", "a file where a folder should be");
   auto store = SqlitePrefsStore::open(dir_ / "blocker" / kPrefsFileName, log_);
@@ -375,6 +529,134 @@ TEST_F(PrefsFileTest, UnusableFolderKeepsPreferencesInMemory) {
   store->commit();
   EXPECT_EQ(store->read("Cash"), 4);
   EXPECT_EQ(log_.lines.size(), 1u);
+}
+
+// The store over a file layer that fails on demand.
+class PrefsFaultTest : public PrefsFileTest {
+ protected:
+  FaultyVfs vfs_;
+};
+
+TEST_F(PrefsFaultTest, UnwritableFileStaysAndIsWrittenOnceItCanBe) {
+  using Faults = FaultyVfs::Faults;
+  const struct {
+    const char* name;
+    bool Faults::*fault;
+    // Whether the game has saved before, so the file holds progress.
+    bool saved;
+    // Whether the fault is there at opening; otherwise it comes during play.
+    bool atOpen;
+  } cases[] = {
+      {"read-only file", &Faults::readOnlyFile, true, true},
+      {"read-only folder", &Faults::readOnlyFolder, true, true},
+      {"read-only folder, first run", &Faults::readOnlyFolder, false, true},
+      {"full disk", &Faults::diskFull, true, true},
+      {"full disk, first run", &Faults::diskFull, false, true},
+      {"disk fills up during play", &Faults::diskFull, true, false},
+      {"write errors during play", &Faults::ioError, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    fs::create_directories(folder);
+    const fs::path file = folder / kPrefsFileName;
+    RecordingLog log;
+    if (c.saved) {
+      auto first = SqlitePrefsStore::open(file, log);
+      first->write("Cash", 7);
+      first->write("opll", 3);
+    }
+    const std::string bytes = readBytes(file);
+    if (c.atOpen) vfs_.faults.*c.fault = true;
+    auto store = SqlitePrefsStore::open(file, log);
+    EXPECT_EQ(store->saving(), c.atOpen ? Saving::Retrying : Saving::ToFile);
+    vfs_.faults.*c.fault = true;
+    EXPECT_EQ(store->read("Cash"), c.saved ? 7 : 0);
+    EXPECT_EQ(store->read("opll"), c.saved ? 3 : 0);
+    for (int frame = 0; frame < 120; ++frame) {
+      store->write("opll", 4);
+      store->write("Cash", 8 + frame % 2);
+      store->commit();
+    }
+    EXPECT_EQ(store->saving(), Saving::Retrying);
+    EXPECT_EQ(store->read("opll"), 4);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].starts_with("prefs: could not ")) << log.lines[0];
+    EXPECT_NE(log.lines[0].find(file.string()), std::string::npos) << log.lines[0];
+    EXPECT_TRUE(readBytes(file) == bytes) << "unwritable file changed";
+    EXPECT_TRUE(movedAside(file).empty());
+
+    vfs_.faults = {};
+    commitUntilSaved(*store, RetrySchedule::kMaxSkipped + 1);
+    EXPECT_EQ(store->saving(), Saving::ToFile);
+    Peer peer(file);
+    EXPECT_EQ(peer.value("opll"), 4);
+    EXPECT_EQ(peer.value("Cash"), 9);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(log.lines[1].starts_with("prefs: saved " + file.string() + " again"))
+        << log.lines[1];
+  }
+}
+
+TEST_F(PrefsFaultTest, RetriesGrowRarerWhileTheDiskStaysFull) {
+  auto store = open();
+  store->write("Cash", 1);
+  store->commit();
+  vfs_.faults.diskFull = true;
+  constexpr int kFrames = 1000;
+  // Never the saved value: a save that changes nothing writes nothing, and would succeed.
+  for (int frame = 0; frame < kFrames; ++frame) {
+    store->write("Cash", frame + 2);
+    store->commit();
+  }
+  // Trying every frame would be a thousand attempts; waits doubling up to their cap make
+  // about a dozen.
+  EXPECT_GE(vfs_.refusedWrites, 8u);
+  EXPECT_LE(vfs_.refusedWrites, 16u);
+  EXPECT_EQ(log_.lines.size(), 1u);
+
+  vfs_.faults = {};
+  EXPECT_LE(commitUntilSaved(*store, RetrySchedule::kMaxSkipped + 1),
+            RetrySchedule::kMaxSkipped + 1);
+  EXPECT_EQ(Peer(file_).value("Cash"), kFrames + 1);
+}
+
+TEST_F(PrefsFaultTest, ClosingSavesWhatTheDiskRefusedBefore) {
+  {
+    auto store = open();
+    vfs_.faults.diskFull = true;
+    store->write("opll", 2);
+    store->commit();
+    store->commit();
+    EXPECT_EQ(store->saving(), Saving::Retrying);
+    vfs_.faults = {};
+  }
+  EXPECT_EQ(Peer(file_).value("opll"), 2);
+  EXPECT_EQ(log_.lines.size(), 2u);
+}
+
+TEST_F(PrefsFaultTest, ReadOnlyFolderWithUnfinishedLogIsLeftAlone) {
+  Peer peer(file_);
+  peer.exec(
+      "PRAGMA journal_mode=WAL;"
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+      "INSERT INTO prefs VALUES('opll', 6);");
+  // Progress that exists only in the log: the file alone would show none.
+  const fs::path shm = withSuffix(file_, "-shm");
+  fs::remove(shm);
+  vfs_.faults.readOnlyFolder = true;
+
+  auto store = open();
+  EXPECT_EQ(store->saving(), Saving::MemoryOnly);
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_TRUE(log_.lines[0].starts_with("prefs: could not read " + file_.string()))
+      << log_.lines[0];
+  store->write("opll", 1);
+  store->commit();
+  vfs_.faults = {};
+  store.reset();
+  EXPECT_EQ(peer.value("opll"), 6);
+  EXPECT_TRUE(movedAside(file_).empty());
 }
 
 class DataDirTest : public ::testing::Test {
