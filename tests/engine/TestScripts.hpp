@@ -13,6 +13,7 @@ class Counter : public GameScript {
   std::string next;
   int32_t step = 1;
   std::vector<SceneObject> extras;
+  std::vector<int32_t> steps;
 
   void Add(int n) { count_ += n; }
   void Show() { label.setText(std::to_string(count_)); }
@@ -28,6 +29,7 @@ class Counter : public GameScript {
         .field("next", &Counter::next)
         .field("step", &Counter::step)
         .field("extras", &Counter::extras)
+        .field("steps", &Counter::steps)
         .op("Add", &Counter::Add)
         .op("Show", &Counter::Show)
         .op("Leave", &Counter::Leave);

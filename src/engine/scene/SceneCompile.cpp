@@ -117,6 +117,23 @@ void Compiler::compileNode(size_t i) {
   }
 }
 
+namespace {
+
+// A JSON integer that fits the game's integers; JSON keeps those above 2^63 unsigned.
+std::optional<int32_t> int32Of(const Json& v) {
+  if (v.is_number_unsigned()) {
+    if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+      return std::nullopt;
+    return static_cast<int32_t>(v.get<uint64_t>());
+  }
+  int64_t i = v.get<int64_t>();
+  if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return static_cast<int32_t>(i);
+}
+
+}  // namespace
+
 bool Compiler::declaresType(int node, const ComponentType& type) const {
   for (const auto& [name, unused] : nodes_[static_cast<size_t>(node)]->components) {
     const ComponentKind* k = findKind(name);
@@ -163,6 +180,13 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
                             fieldKindName(f.kind), describeJson(v)));
     return std::nullopt;
   };
+  auto outOfRange = [&](const Json& n) -> std::optional<BlueprintValue> {
+    faults_.add(raw.origin.file, raw.origin.pointer,
+                fmt::format("{}: field '{}' takes integers from {} to {}, not {}", owner.str(),
+                            f.name, std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max(), n.dump()));
+    return std::nullopt;
+  };
   auto node = [&](const Json& path) -> std::optional<int> {
     std::string p = path.get<std::string>();
     int n = resolve(p, raw.origin.base);
@@ -177,10 +201,8 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
   switch (f.kind) {
     case FieldKind::Int:
       if (!v.is_number_integer()) return wrong();
-      if (v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-          v.get<int64_t>() > std::numeric_limits<int32_t>::max())
-        return wrong();
-      return BlueprintValue(v.get<int32_t>());
+      if (auto i = int32Of(v)) return BlueprintValue(*i);
+      return outOfRange(v);
     case FieldKind::Float:
       if (!v.is_number()) return wrong();
       return BlueprintValue(v.get<float>());
@@ -235,7 +257,9 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
       std::vector<int32_t> list;
       for (const auto& e : v) {
         if (!e.is_number_integer()) return wrong();
-        list.push_back(e.get<int32_t>());
+        auto i = int32Of(e);
+        if (!i) return outOfRange(e);
+        list.push_back(*i);
       }
       return BlueprintValue(std::move(list));
     }
