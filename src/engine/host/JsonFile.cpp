@@ -27,20 +27,6 @@ namespace {
 // Objects with more keys than this check for repeats with a hash set.
 constexpr std::size_t kLinearKeys = 16;
 
-std::string escapeKey(const std::string& key) {
-  std::string out;
-  for (char ch : key) {
-    if (ch == '~') {
-      out += "~0";
-    } else if (ch == '/') {
-      out += "~1";
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
 struct TooDeep {};
 
 class PathTracker {
@@ -133,7 +119,7 @@ class PathTracker {
     std::string out;
     for (std::size_t i = 0; i < open_; ++i) {
       const Frame& f = frames_[i];
-      out += "/" + (f.array ? std::to_string(f.index) : escapeKey(f.key));
+      out += "/" + (f.array ? std::to_string(f.index) : escapePointerKey(f.key));
     }
     return out;
   }
@@ -162,6 +148,21 @@ ParsedJson parseJsonText(const std::string& text) {
   } catch (const Json::exception& e) {
     out.doc.reset();
     out.faults.push_back({"", fmt::format("not valid JSON: {}", e.what())});
+  }
+  return out;
+}
+
+std::string escapePointerKey(std::string_view key) {
+  std::string out;
+  out.reserve(key.size());
+  for (char ch : key) {
+    if (ch == '~') {
+      out += "~0";
+    } else if (ch == '/') {
+      out += "~1";
+    } else {
+      out += ch;
+    }
   }
   return out;
 }

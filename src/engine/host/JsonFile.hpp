@@ -30,3 +30,6 @@ struct ParsedJson {
 };
 
 ParsedJson parseJsonText(const std::string& text);
+
+// A key as one step of a JSON pointer: "~" and "/" escaped.
+std::string escapePointerKey(std::string_view key);

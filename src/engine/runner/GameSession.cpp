@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "engine/host/JsonFile.hpp"
 #include "engine/prefs/DataDir.hpp"
 #include "engine/scene/SceneFile.hpp"
 
@@ -42,7 +43,8 @@ class SettingsCheck {
         std::string names;
         for (const char* k : keys)
           names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", k);
-        fault(pointer + "/" + key, fmt::format("unknown key '{}'; use {}", key, names));
+        fault(pointer + "/" + escapePointerKey(key),
+              fmt::format("unknown key '{}'; use {}", key, names));
       }
     }
   }

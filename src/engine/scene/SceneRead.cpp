@@ -446,32 +446,15 @@ class Reader {
 
 }  // namespace
 
-namespace {
-std::string escapeKey(std::string_view key) {
-  std::string out;
-  out.reserve(key.size());
-  for (char ch : key) {
-    if (ch == '~') {
-      out += "~0";
-    } else if (ch == '/') {
-      out += "~1";
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-}  // namespace
-
 JsonPointer JsonPointer::child(std::string_view key) const {
   JsonPointer c;
   if (arena_ == nullptr) {
-    c.prefix_ = prefix_ + "/" + escapeKey(key);
+    c.prefix_ = prefix_ + "/" + escapePointerKey(key);
     return c;
   }
   c.arena_ = arena_;
   c.prefix_ = prefix_;
-  c.step_ = &arena_->steps.emplace_back(PointerStep{step_, escapeKey(key)});
+  c.step_ = &arena_->steps.emplace_back(PointerStep{step_, escapePointerKey(key)});
   return c;
 }
 
