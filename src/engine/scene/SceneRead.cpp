@@ -358,7 +358,7 @@ class Reader {
     for (auto& [type, body] : j.items()) {
       Origin at{o.file, joinPointer(o.pointer, type), o.base};
       auto it = std::find_if(node.scripts.begin(), node.scripts.end(),
-                             [&](const RawScript& s) { return s.type == type; });
+                             [&wanted = type](const RawScript& s) { return s.type == wanted; });
       if (it == node.scripts.end()) {
         faults_.add(at.file, at.pointer,
                     fmt::format("object '{}' has no {} to override", node.name, type));
