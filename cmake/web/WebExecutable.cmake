@@ -17,7 +17,9 @@ target_link_options(firetruck-web PRIVATE
   -lidbfs.js
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_RUNTIME_METHODS=['ccall']")
+  "-sEXPORTED_RUNTIME_METHODS=['ccall']"
+  # What the page calls; named so the linker keeps them though no C++ code calls them.
+  "-sEXPORTED_FUNCTIONS=['_main','_ft_web_back','_ft_web_storage_mounted','_ft_web_storage_saved']")
 set_target_properties(firetruck-web PROPERTIES
   OUTPUT_NAME index
   SUFFIX .js
