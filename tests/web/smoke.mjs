@@ -163,6 +163,36 @@ describe('web build', { skip: missing ?? false }, () => {
     await context.close();
   });
 
+  it('starts offline from the copy its service worker kept', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const { page, errors } = await open(context);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The worker stores every file before it activates; once it controls the page, all are in.
+    await page.reload();
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 60000 });
+    await waitFor(page, 'the splash offline', (image) => isSky(at(image, [10, 10])));
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('plays with its progress in memory when the browser refuses storage', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', { value: undefined });
+    });
+    const lines = [];
+    context.on('console', (m) => lines.push(m.text()));
+    const { page, errors } = await open(context);
+    await waitFor(page, 'the privacy notice without storage', noticeShown);
+    const told = lines.filter((l) => l.startsWith('prefs: the browser keeps no saved progress'));
+    assert.equal(told.length, 1, `log lines: ${lines.join(' | ')}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   it('serves code and content small enough for a phone', () => {
     let gzipped = 0;
     for (const file of ['index.js', 'index.wasm', 'index.data']) {
