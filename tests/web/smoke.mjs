@@ -163,6 +163,49 @@ describe('web build', { skip: missing ?? false }, () => {
     await context.close();
   });
 
+  it('fills the window at the pixel ratio, follows its size, and keeps two fingers apart', async () => {
+    // Half the reference screen at twice the density: the same 1280 x 720 pixels to draw.
+    const context = await browser.newContext({
+      viewport: { width: 640, height: 360 }, deviceScaleFactor: 2, hasTouch: true,
+    });
+    const { page, errors } = await open(context);
+    const canvasSize = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    assert.deepEqual(await canvasSize(), [1280, 720]);
+    await waitFor(page, 'the privacy notice at twice the density', noticeShown);
+    // A finger's place on the page is in CSS pixels, half the drawn ones.
+    await page.touchscreen.tap(acceptButton[0] / 2, acceptButton[1] / 2);
+    await waitFor(page, 'the main menu after Accept at twice the density', menuShown);
+
+    // Two fingers: one rests on the sky while the other taps Play; each is its own pointer.
+    // The touches are made in the page, where each names its own finger.
+    const fingers = (steps) => page.evaluate((list) => {
+      const canvas = Module.canvas;
+      const down = new Map();
+      const touch = ([id, x, y]) => new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
+      for (const [type, finger] of list) {
+        if (type === 'touchstart') down.set(finger[0], touch(finger));
+        const changed = [touch(finger)];
+        if (type === 'touchend') down.delete(finger[0]);
+        const touches = [...down.values()];
+        canvas.dispatchEvent(new TouchEvent(type, {
+          bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: changed,
+        }));
+      }
+    }, steps);
+    const resting = [1, 50, 300];
+    const onPlay = [2, menuPlay[0] / 2, menuPlay[1] / 2];
+    await fingers([['touchstart', resting], ['touchstart', onPlay], ['touchend', onPlay]]);
+    await waitFor(page, 'the level list after a tap beside a resting finger',
+      (image) => isRed(at(image, firstLevel)) && !isRed(at(image, lockedLevel)));
+    await fingers([['touchend', resting]]);
+
+    await page.setViewportSize({ width: 800, height: 450 });
+    await page.waitForFunction(() => Module.canvas.width === 1600 && Module.canvas.height === 900,
+      null, { timeout: 10000 });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   it('starts offline from the copy its service worker kept', async () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const { page, errors } = await open(context);
