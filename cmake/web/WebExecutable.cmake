@@ -25,6 +25,10 @@ set_target_properties(firetruck-web PROPERTIES
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY "${FT_WEB_OUTPUT}"
   LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/library.js")
+# The page's own files are written after the link, so a change to one relinks too.
+foreach(f web/index.html web/manifest.webmanifest web/sw.js scripts/web-icons cmake/web/Site.cmake)
+  set_property(TARGET firetruck-web APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/${f})
+endforeach()
 # A changed scene file must reach the page's data file too.
 file(GLOB_RECURSE ft_web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
 set_property(TARGET firetruck-web APPEND PROPERTY LINK_DEPENDS ${ft_web_content})

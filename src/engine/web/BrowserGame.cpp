@@ -21,6 +21,7 @@ struct BrowserGame {
   const Registry* registry = nullptr;
   std::unique_ptr<WindowedGame> game;
   // The prefs database's statement count when the folder was last saved; a commit raises it.
+  // From 0, so the first frame also saves a database file that opening has just created.
   std::size_t savedStatements = 0;
   // Whether the saved-progress folder is mounted; without it nothing is saved.
   bool stored = false;
@@ -66,9 +67,11 @@ void frame() {
   }
   if (running) return;
   emscripten_cancel_main_loop();
-  b.game->session().prefs().commit();
+  GameSession& s = b.game->session();
+  s.prefs().commit();
   saveIfCommitted(b);
-  ended(true);
+  // The game quit, unless its first scene refused to load (the console has the log).
+  ended(!(s.world().clock().frameCount() == 1 && s.loader().lastLoadFailed()));
 }
 
 void start(const std::string& storageFailure) {
@@ -87,7 +90,6 @@ void start(const std::string& storageFailure) {
   if (!storageFailure.empty())
     b.game->session().log().write("prefs: the browser keeps no saved progress (" + storageFailure +
                                   "); progress lasts until the page is closed");
-  b.savedStatements = b.game->session().prefs().statementsExecuted();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &hidden);
   emscripten_set_main_loop(&frame, 0, EM_FALSE);
 }
