@@ -63,6 +63,7 @@ const acceptButton = [640, 333];
 const acceptColour = [540, 333];
 const menuPlay = [640, 146];
 const menuPlayColour = [540, 146];
+const menuQuit = [640, 622];
 const firstLevel = [40, 282];
 const lockedLevel = [292, 282];
 const levelsPlay = [640, 418];
@@ -118,7 +119,7 @@ describe('web build', { skip: missing ?? false }, () => {
   const menuShown = (image) => isRed(at(image, menuPlayColour)) && isSky(at(image, panelCorner));
   const noticeShown = (image) => isDark(at(image, panelCorner)) && isRed(at(image, acceptColour));
 
-  it('draws the splash; taps answer the notice and play level 1; back and saved progress work', async () => {
+  it('draws the splash; taps answer the notice, play level 1 and quit; back and saved progress work', async () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
     const { page, errors } = await open(context);
     console.log(`first frame after ${await page.evaluate(() => window.firstFrameMs)} ms`);
@@ -159,6 +160,12 @@ describe('web build', { skip: missing ?? false }, () => {
       assert.ok(!noticeShown(image), 'the privacy notice came back after a reload');
       return menuShown(image);
     });
+
+    // Quit ends the game; the page says so instead of leaving a frozen picture.
+    await page.touchscreen.tap(...menuQuit);
+    await page.waitForFunction(
+      () => document.getElementById('status').textContent.startsWith('The game has ended'),
+      null, { timeout: 10000 });
     assert.deepEqual(errors, []);
     await context.close();
   });
