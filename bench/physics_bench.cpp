@@ -16,7 +16,7 @@ SceneObject box(World& world, std::string name, Vec3 at, Vec3 size) {
   o.setPosition(at);
   ColliderData c;
   c.size = size;
-  world.components(o)->collider = c;
+  world.components(o)->set(c);
   return o;
 }
 
@@ -41,29 +41,29 @@ void buildLevel(World& world) {
       TrafficCarData d;
       d.lane = lane;
       d.speed = 8.0f;
-      world.components(car)->trafficCar = d;
+      world.components(car)->set(d);
     }
   }
   SceneObject truck = box(world, "Truck", {0.0f, 1.0f, -10.0f}, {2.0f, 1.0f, 4.5f});
-  world.components(truck)->vehicle = VehicleData{};
+  world.components(truck)->set(VehicleData{});
   const float wheels[4][2] = {{-1.0f, 1.6f}, {1.0f, 1.6f}, {-1.0f, -1.6f}, {1.0f, -1.6f}};
   for (const auto& w : wheels) {
     SceneObject o = world.createObject("Wheel", truck);
     o.setLocalPosition({w[0], -0.3f, w[1]});
-    world.components(o)->wheel = WheelData{0.4f, 0.4f, w[1] > 0.0f, true};
+    world.components(o)->set(WheelData{0.4f, 0.4f, w[1] > 0.0f, true});
   }
   SceneObject cam = world.createObject("FollowCam");
   FollowCameraData follow;
   follow.target = truck;
-  world.components(cam)->followCamera = follow;
+  world.components(cam)->set(follow);
 
   SceneObject stick = world.createObject("Stick");
-  world.components(stick)->joystick = JoystickData{0.3f, 0.2f, 7.0f};
+  world.components(stick)->set(JoystickData{0.3f, 0.2f, 7.0f});
   SceneObject man = world.createObject("Firefighter");
   man.setPosition({10.0f, 0.0f, 10.0f});
   CharacterData c;
   c.joystick = stick;
-  world.components(man)->character = c;
+  world.components(man)->set(c);
   // Sprays upwards into the open: 100 a second for 2 s holds 200 in the air.
   SceneObject nozzle = world.createObject("fire", man);
   nozzle.setLocalPosition({0.0f, 1.2f, 0.5f});
@@ -74,7 +74,7 @@ void buildLevel(World& world) {
   spray.spread = 8.0f;
   spray.lifetime = 2.0f;
   spray.gravity = 0.2f;
-  world.components(nozzle)->emitter = spray;
+  world.components(nozzle)->set(spray);
 }
 
 void BM_PhysicsLevelFrame(benchmark::State& state) {

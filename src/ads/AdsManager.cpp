@@ -2,26 +2,13 @@
 
 AdsManager* AdsManager::instance = nullptr;
 
-AdsManager::AdsManager(const AdsManager& other)
-    : GameScript(other),
-      counter(other.counter),
-      gameMode(other.gameMode),
-      device(other.device),
-      androidAppId(other.androidAppId),
-      androidBanner(other.androidBanner),
-      androidInterstitial(other.androidInterstitial),
-      iosAppId(other.iosAppId),
-      iosBanner(other.iosBanner),
-      iosInterstitial(other.iosInterstitial),
-      androidVideoId(other.androidVideoId),
-      iosVideoId(other.iosVideoId) {}
-
 AdsManager::~AdsManager() {
   // Callers find no manager rather than a destroyed one.
   if (instance == this) instance = nullptr;
 }
 
 AdHandler AdsManager::handler(void (AdsManager::*method)(const AdEventArgs&)) {
+  if (!self_) self_ = std::make_shared<AdsManager*>(this);
   std::weak_ptr<AdsManager*> weak = self_;
   return [weak, method](const AdEventArgs& args) {
     if (auto self = weak.lock()) ((*self)->*method)(args);

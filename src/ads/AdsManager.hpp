@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/AdNetworks.hpp"
+#include "platform/FreshOnCopy.hpp"
 #include "platform/GameScript.hpp"
 #include "platform/ScriptType.hpp"
 
@@ -20,9 +21,10 @@ class AdsManager : public GameScript {
   // The shared manager; cleared when the manager it names is destroyed.
   static AdsManager* instance;
 
-  std::shared_ptr<BannerView> bannerView;
-  std::shared_ptr<InterstitialAd> interstitial;
-  std::shared_ptr<RewardBasedVideoAd> rewardBasedVideo;
+  // A copied manager requests ads of its own.
+  FreshOnCopy<BannerView> bannerView;
+  FreshOnCopy<InterstitialAd> interstitial;
+  FreshOnCopy<RewardBasedVideoAd> rewardBasedVideo;
   int32_t counter = 0;
   Mode gameMode = Mode::Live;
   TestingDevice device = TestingDevice::galaxyE7;
@@ -47,8 +49,6 @@ class AdsManager : public GameScript {
   std::string deviceID;
 
   AdsManager() = default;
-  // A copy is a manager of its own: its handlers must not answer for the original.
-  AdsManager(const AdsManager& other);
   ~AdsManager() override;
 
   void OnLoad() override;
@@ -90,6 +90,7 @@ class AdsManager : public GameScript {
   // A handler that reaches this manager only while it exists.
   AdHandler handler(void (AdsManager::*method)(const AdEventArgs&));
 
-  // Shared with the subscribed handlers, which hold it weakly: gone with this manager.
-  std::shared_ptr<AdsManager*> self_ = std::make_shared<AdsManager*>(this);
+  // Shared with the subscribed handlers, which hold it weakly: gone with this manager. Made
+  // at the first subscription, so a copy's handlers never answer for the original.
+  FreshOnCopy<AdsManager*> self_;
 };

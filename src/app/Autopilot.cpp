@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Frames the objective stays on screen before OK, as a player reads it.
 constexpr long kBriefingFrames = 30;
 // A drive point counts as passed this close, units.
@@ -33,7 +32,7 @@ float signedDegrees(Vec3 from, Vec3 to) {
   from = normalize(flat(from));
   to = normalize(flat(to));
   float c = std::clamp(dot(from, to), -1.0f, 1.0f);
-  float a = std::acos(c) * 180.0f / kPi;
+  float a = toDegrees(std::acos(c));
   // Positive to the right, the way a positive steer turns.
   Vec3 right = cross(Vec3::up(), from);
   return dot(right, to) >= 0.0f ? a : -a;
@@ -52,7 +51,7 @@ bool callsOp(const ObjectComponents& c, std::string_view script, std::string_vie
 SceneObject buttonCalling(World& world, std::string_view script, std::string_view op) {
   for (SceneObject o : world.objects()) {
     const ObjectComponents* c = world.componentsOf(o.id());
-    if (c == nullptr || !c->button || !c->button->interactable) continue;
+    if (c == nullptr || !c->get<ButtonData>() || !c->get<ButtonData>()->interactable) continue;
     if (o.activeInHierarchy() && callsOp(*c, script, op)) return o;
   }
   return {};
@@ -68,8 +67,10 @@ SceneObject activeWithTag(World& world, std::string_view tag) {
 SceneObject walker(World& world) {
   for (SceneObject o : world.objects()) {
     const ObjectComponents* c = world.componentsOf(o.id());
-    if (c == nullptr || !c->character || !o.activeInHierarchy()) continue;
-    if (c->character->joystick.alive() && c->character->joystick.activeInHierarchy()) return o;
+    if (c == nullptr || !c->get<CharacterData>() || !o.activeInHierarchy()) continue;
+    if (c->get<CharacterData>()->joystick.alive() &&
+        c->get<CharacterData>()->joystick.activeInHierarchy())
+      return o;
   }
   return {};
 }
@@ -77,7 +78,7 @@ SceneObject walker(World& world) {
 SceneObject activeTruck(World& world) {
   for (SceneObject o : world.objects()) {
     const ObjectComponents* c = world.componentsOf(o.id());
-    if (c != nullptr && c->vehicle && o.activeInHierarchy()) return o;
+    if (c != nullptr && c->get<VehicleData>() && o.activeInHierarchy()) return o;
   }
   return {};
 }
@@ -284,13 +285,14 @@ void Autopilot::walk(World& world) {
     return;
   }
   const ObjectComponents* c = world.componentsOf(who.id());
-  if (c == nullptr || !c->character) return;
-  const ObjectComponents* sc = world.componentsOf(c->character->joystick.id());
-  const JoystickData* stick = sc != nullptr && sc->joystick ? &*sc->joystick : nullptr;
+  if (c == nullptr || !c->get<CharacterData>()) return;
+  const ObjectComponents* sc = world.componentsOf(c->get<CharacterData>()->joystick.id());
+  const JoystickData* stick =
+      sc != nullptr && sc->get<JoystickData>() ? &*sc->get<JoystickData>() : nullptr;
   float along = stick != nullptr && stick->verticalSpeed > 0.0f ? stick->verticalSpeed : 1.0f;
   Vec3 d = flat(*goal - p);
   // Each axis moves at its own speed: deflect them so the walk heads straight at the goal.
-  float x = d.x / c->character->speed;
+  float x = d.x / c->get<CharacterData>()->speed;
   float y = d.z / along;
   float most = std::max(std::fabs(x), std::fabs(y));
   if (most > 0.0f) physics_.setWalkInput(world, x / most, y / most);

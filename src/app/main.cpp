@@ -4,17 +4,41 @@
 
 #include "app/Autopilot.hpp"
 #include "app/Campaign.hpp"
+#include "app/DesktopCheck.hpp"
 #include "app/GameRun.hpp"
 #include "app/Registration.hpp"
 #include "engine/prefs/DataDir.hpp"
 #include "engine/registry/Registry.hpp"
+#include "engine/runner/GameSession.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/window/WindowedGame.hpp"
 
 namespace {
 
+// More frames than any run needs (over six months of play at 60 a second), and well inside
+// the frame counter.
+constexpr long kMaxFrames = 1'000'000'000L;
+
+// An option given as '' would otherwise fall back to its default without a word.
+const CLI::Validator kNotEmpty(
+    [](std::string& value) {
+      return value.empty() ? std::string("an empty value is not allowed") : "";
+    },
+    "NOT EMPTY");
+
+const CLI::Validator kRegularFile(
+    [](std::string& value) {
+      std::error_code ec;
+      return std::filesystem::is_regular_file(value, ec)
+                 ? std::string()
+                 : "'" + value + "' is not a file (missing, or a folder, device or pipe)";
+    },
+    "FILE");
+
 int validate(const std::filesystem::path& content, const Registry& registry) {
   std::vector<std::string> faults = validateContent(content, registry);
+  LogBuffer log(nullptr);
+  readSessionSettings(content, log, faults);
   for (const auto& f : faults)
     std::cerr << f << '\n';
   if (!faults.empty()) {
@@ -49,11 +73,14 @@ int main(int argc, char** argv) {
                "Run without a window, at a fixed frame rate, as fast as the CPU allows "
                "(default: play in a window)");
   cli.add_option("--content", content, "The content folder (scene files, prefabs, scenes.json)")
-      ->capture_default_str();
-  cli.add_option("--scene", scene,
-                 "Start in this scene of the build list instead of build index 0");
-  auto* dataOpt = cli.add_option(
-      "--data-dir", dataDir, "Folder of the saved preferences (default: $XDG_DATA_HOME/firetruck)");
+      ->capture_default_str()
+      ->check(kNotEmpty);
+  cli.add_option("--scene", scene, "Start in this scene of the build list instead of build index 0")
+      ->check(kNotEmpty);
+  auto* dataOpt =
+      cli.add_option("--data-dir", dataDir,
+                     "Folder of the saved preferences (default: $XDG_DATA_HOME/firetruck)")
+          ->check(kNotEmpty);
   cli.add_flag("--memory-prefs", memoryPrefs, "Keep saved preferences in memory only")
       ->excludes(dataOpt);
   auto* framesOpt =
@@ -61,18 +88,24 @@ int main(int argc, char** argv) {
              "--frames", run.frames,
              "Frames to play (headless: default 600, a level with --autopilot or --campaign: "
              "40000; in a window: until the game quits)")
-          ->check(CLI::PositiveNumber);
+          ->check(CLI::Range(1L, kMaxFrames));
   cli.add_option("--screenshot", screenshot,
                  "In a window: write the last of the --frames as a PNG to FILE")
-      ->needs(framesOpt);
+      ->needs(framesOpt)
+      ->check(kNotEmpty);
   cli.add_option("--fps", run.fps, "Frames per simulated second (in a window: the frame cap)")
       ->capture_default_str()
       ->check(CLI::Range(1, 1000));
   cli.add_option("--script", script,
-                 "Scenario script: one '<frame> <event> <args>' a line (docs/scenario-runner.md)");
+                 "Scenario script: one '<frame> <event> <args>' a line (docs/scenario-runner.md)")
+      ->check(kRegularFile);
   cli.add_option("--prefs", prefs, "Set saved preferences before the start, KEY=VALUE (integers)");
   cli.add_option("--dump", dump,
-                 "Headless: write the final state as JSON to FILE, or - for standard output");
+                 "Headless: write the final state as JSON to FILE, or - for standard output")
+      ->check(kNotEmpty);
+  cli.add_flag("--dump-state", run.dumpState,
+               "With --dump: add each object's world pose and each component's and script's state")
+      ->needs("--dump");
   cli.add_flag("--log", run.echoLog,
                "Echo the game's log lines to standard error as they are written");
   cli.add_flag("--autopilot", autopilot,
@@ -83,7 +116,12 @@ int main(int argc, char** argv) {
   cli.add_option("--validate", validateDir,
                  "Check all content (default: the --content folder) and exit 1 listing the faults")
       ->expected(0, 1);
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help is a ParseError too, with code 0; every real command-line error exits 2.
+    return cli.exit(e) == 0 ? 0 : 2;
+  }
 
   Registry registry;
   registerGameScripts(registry);
@@ -129,6 +167,7 @@ int main(int argc, char** argv) {
   if (headless)
     return runGame(run, registry, std::cout, std::cerr,
                    autopilot ? PlayMode::Autopilot : PlayMode::Script);
+  if (!desktopReady(std::cerr)) return 2;
   WindowOptions window;
   window.run = run;
   window.frameLimit = framesOpt->count() > 0;

@@ -12,8 +12,13 @@ constexpr int kVehicles = 11;
 
 void CarSelected::OnLoad() {
   int v = prefs().read(PrefsKeys::PlayerInfo);
-  // A choice outside the showroom's range leaves the scene's own vehicle states.
-  if (v < 0 || v >= kVehicles) return;
+  // A saved choice outside the showroom (a damaged store) would leave every prepared vehicle
+  // in the level at once: the first vehicle, a new game's, stands in for it.
+  if (v < 0 || v >= kVehicles) {
+    log("garage: CarSelected on '" + object().name() + "': saved PlayerInfo " + std::to_string(v) +
+        " is outside 0.." + std::to_string(kVehicles - 1) + "; placing vehicle 0");
+    v = 0;
+  }
   int n = std::min(static_cast<int>(Players.size()), kVehicles);
   if (v >= n) {
     log("garage: CarSelected on '" + object().name() + "' has no vehicle " + std::to_string(v) +

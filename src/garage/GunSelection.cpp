@@ -12,7 +12,9 @@
 
 #include "garage/GunSelection.hpp"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 #include "core/LevelLoader.hpp"
@@ -44,7 +46,16 @@ void GunSelection::OnBegin() {
   storeDialog.setActive(false);
   prefs().write(PrefsKeys::FirstTime, 1);
   ActiveCras(0);
-  int level = prefs().read(PrefsKeys::LockLevels) + 1;
+  int stored = prefs().read(PrefsKeys::LockLevels);
+  // The level shown is one above the stored one; a stored value below 0 or at the very top
+  // of the integers is out of range, clamped with a line.
+  int clamped = std::clamp(stored, 0, std::numeric_limits<int>::max() - 1);
+  if (clamped != stored)
+    log("garage: GunSelection on '" + object().name() + "': saved LockLevels " +
+        std::to_string(stored) + " is outside 0.." +
+        std::to_string(std::numeric_limits<int>::max() - 1) + "; showing level " +
+        std::to_string(clamped + 1));
+  int level = clamped + 1;
   lvlImageFill = static_cast<float>(level) / 10.0f;
   lvlImage.setFillAmount(lvlImageFill);
   playerLvl.setText("Lvl " + std::to_string(level));

@@ -15,11 +15,12 @@ struct AnimatorController {
 };
 
 struct AnimatorData {
+  static constexpr std::string_view kComponentName = "Animator";
   AnimatorController controller;
   std::map<std::string, bool, std::less<>> bools;
 };
 
-class Animator : public ComponentHandle<AnimatorData, ComponentKind::Animator> {
+class Animator : public ComponentHandle<AnimatorData> {
  public:
   using ComponentHandle::ComponentHandle;
   void setBool(std::string_view parameter, bool value) const;
@@ -55,10 +56,11 @@ struct Clip {
 };
 
 struct ClipPlayerData {
+  static constexpr std::string_view kComponentName = "ClipPlayer";
   std::map<std::string, Clip, std::less<>> clips;
 };
 
-class ClipPlayer : public ComponentHandle<ClipPlayerData, ComponentKind::ClipPlayer> {
+class ClipPlayer : public ComponentHandle<ClipPlayerData> {
  public:
   using ComponentHandle::ComponentHandle;
   bool hasClip(std::string_view clip) const;

@@ -4,12 +4,13 @@
 
 // The on-screen joystick that walks the firefighter.
 struct JoystickData {
+  static constexpr std::string_view kComponentName = "Joystick";
   float horizontal = 0.0f;  // -1..1
   float vertical = 0.0f;    // -1..1
   float verticalSpeed = 1.0f;
 };
 
-class Joystick : public ComponentHandle<JoystickData, ComponentKind::Joystick> {
+class Joystick : public ComponentHandle<JoystickData> {
  public:
   using ComponentHandle::ComponentHandle;
   float horizontal() const;

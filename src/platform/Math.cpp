@@ -5,8 +5,8 @@
 #include <numbers>
 
 namespace {
-constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
-constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+constexpr float kDegToRad = kPi / 180.0f;
+constexpr float kRadToDeg = 180.0f / kPi;
 constexpr float kEpsilon = 1e-6f;
 
 float wrapDegrees(float d) {

@@ -3,6 +3,8 @@
 // Vector and rotation maths the game's components use. Y is up, Z is forward, X is right;
 // Euler angles are in degrees and applied Z first, then X, then Y.
 
+#include <numbers>
+
 struct Vec3 {
   float x = 0.0f;
   float y = 0.0f;
@@ -52,6 +54,14 @@ Quat operator*(Quat a, Quat b);
 Vec3 operator*(Quat q, Vec3 v);
 Quat inverse(Quat q);
 Quat normalize(Quat q);
+inline constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float toRadians(float degrees) {
+  return degrees * kPi / 180.0f;
+}
+constexpr float toDegrees(float radians) {
+  return radians * 180.0f / kPi;
+}
+
 Quat angleAxis(float degrees, Vec3 axis);
 Quat fromEulerDegrees(Vec3 degrees);
 // Each angle in [0, 360).

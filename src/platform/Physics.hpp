@@ -11,6 +11,7 @@
 enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
 
 struct ColliderData {
+  static constexpr std::string_view kComponentName = "Collider";
   ColliderShape shape = ColliderShape::Box;
   // Offset from the object's origin, in the object's axes.
   Vec3 center;
@@ -27,11 +28,13 @@ struct ColliderData {
 enum class BodyType : uint8_t { Static, Dynamic, Kinematic };
 
 struct BodyData {
+  static constexpr std::string_view kComponentName = "Body";
   BodyType type = BodyType::Static;
   float mass = 1.0f;  // kg; dynamic bodies only
 };
 
 struct ParticleEmitterData {
+  static constexpr std::string_view kComponentName = "ParticleEmitter";
   float rate = 10.0f;     // particles per second
   float speed = 5.0f;     // units per second at emission
   float spread = 0.0f;    // degrees off the emitter's forward axis, at most
@@ -42,6 +45,7 @@ struct ParticleEmitterData {
 
 // Tuning of a vehicle, one per prepared truck.
 struct VehicleData {
+  static constexpr std::string_view kComponentName = "Vehicle";
   float mass = 1500.0f;         // kg
   float engineForce = 6000.0f;  // newtons at full throttle, shared by the driven wheels
   float brakeForce = 120.0f;    // per wheel at full brake
@@ -56,7 +60,7 @@ struct VehicleData {
   SceneObject controls;
 };
 
-class Collider : public ComponentHandle<ColliderData, ComponentKind::Collider> {
+class Collider : public ComponentHandle<ColliderData> {
  public:
   using ComponentHandle::ComponentHandle;
   bool isTrigger() const;
@@ -64,7 +68,7 @@ class Collider : public ComponentHandle<ColliderData, ComponentKind::Collider> {
   void setTrigger(bool trigger) const;
 };
 
-class RigidBody : public ComponentHandle<BodyData, ComponentKind::Body> {
+class RigidBody : public ComponentHandle<BodyData> {
  public:
   using ComponentHandle::ComponentHandle;
   bool isKinematic() const;
@@ -73,15 +77,14 @@ class RigidBody : public ComponentHandle<BodyData, ComponentKind::Body> {
   void setKinematic(bool kinematic) const;
 };
 
-class ParticleEmitter
-    : public ComponentHandle<ParticleEmitterData, ComponentKind::ParticleEmitter> {
+class ParticleEmitter : public ComponentHandle<ParticleEmitterData> {
  public:
   using ComponentHandle::ComponentHandle;
   bool emitting() const;
   void setEmitting(bool emitting) const;
 };
 
-class VehicleControl : public ComponentHandle<VehicleData, ComponentKind::Vehicle> {
+class VehicleControl : public ComponentHandle<VehicleData> {
  public:
   using ComponentHandle::ComponentHandle;
   bool enabled() const;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <coroutine>
-#include <exception>
 #include <utility>
+#include "platform/Assert.hpp"
 
 // A script-owned coroutine: `co_await waitSeconds(2.0f)` suspends for scaled seconds,
 // `co_await nextFrame()` until the next frame. The engine runs the first step as soon as the
@@ -22,7 +22,7 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     // Game code throws nothing; an escaping exception is a programming error.
-    void unhandled_exception() { std::terminate(); }
+    void unhandled_exception() { FT_ASSERT(false, "an exception escaped a routine"); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -128,8 +128,8 @@ SceneObject SceneObject::copy(Vec3 position, Quat rotation) const {
   return SceneObject(space_, space_->copy(id_, Pose{position, normalize(rotation)}));
 }
 
-bool SceneObject::hasComponent(ComponentKind kind) const {
-  return space_ && space_->alive(id_) && space_->component(id_, kind) != nullptr;
+bool SceneObject::hasComponent(const ComponentType& type) const {
+  return space_ && space_->alive(id_) && space_->component(id_, type) != nullptr;
 }
 int SceneObject::scriptCount() const {
   return space_ ? space_->scriptCount(id_) : 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ComponentType.hpp"
 #include "platform/Math.hpp"
 
 class GameScript;
@@ -15,22 +16,6 @@ struct ObjectId {
   uint32_t index = 0;
   uint32_t generation = 0;
   friend constexpr bool operator==(ObjectId, ObjectId) = default;
-};
-
-// Engine components an object may carry and the game reaches through handles; other kinds
-// (cameras, meshes, …) are data that the engine interprets.
-enum class ComponentKind : uint8_t {
-  Text,
-  Image,
-  Button,
-  Slider,
-  Animator,
-  ClipPlayer,
-  Joystick,
-  Collider,
-  Body,
-  ParticleEmitter,
-  Vehicle,
 };
 
 // A reference to an object of the world. Copying it is free; using it after the object was
@@ -92,7 +77,7 @@ class SceneObject {
   // Copies the object with its children, components and scripts as a new object of the scene.
   SceneObject copy(Vec3 position, Quat rotation) const;
 
-  bool hasComponent(ComponentKind kind) const;
+  bool hasComponent(const ComponentType& type) const;
   int scriptCount() const;
   GameScript* scriptAt(int index) const;
   // The first script of type T on this object, or null.
@@ -134,11 +119,11 @@ class ObjectSpace {
   virtual void setLocalScale(ObjectId id, Vec3 scale) = 0;
   virtual void destroy(ObjectId id) = 0;
   virtual ObjectId copy(ObjectId id, Pose pose) = 0;
-  virtual void* component(ObjectId id, ComponentKind kind) const = 0;
+  virtual void* component(ObjectId id, const ComponentType& type) const = 0;
   virtual int scriptCount(ObjectId id) const = 0;
   virtual GameScript* scriptAt(ObjectId id, int index) const = 0;
   // Logs that a handle of the given kind was used with no component behind it.
-  virtual void reportMissing(ObjectId id, ComponentKind kind) const = 0;
+  virtual void reportMissing(ObjectId id, const ComponentType& type) const = 0;
 };
 
 template <class T>

@@ -73,6 +73,9 @@ struct FieldInfo {
   // Script fields: the script type the reference must point at, and its finder.
   std::type_index scriptType = typeid(void);
   std::function<GameScript*(SceneObject)> findScript;
+  // Component fields: the data the target object must carry, and the handle made on it.
+  const ComponentType* component = nullptr;
+  std::function<FieldValue(SceneObject)> handleOn;
   std::function<void(GameScript&, const FieldValue&)> set;
   std::function<FieldValue(const GameScript&)> get;
 };
@@ -164,6 +167,10 @@ class TypeBuilder {
     f.get = [member](const GameScript& s) -> FieldValue {
       return static_cast<const C&>(s).*member;
     };
+    if constexpr (requires { typename M::DataType; }) {
+      f.component = &componentType<typename M::DataType>();
+      f.handleOn = [](SceneObject o) -> FieldValue { return M(o); };
+    }
     type_.fields.push_back(std::move(f));
     return *this;
   }

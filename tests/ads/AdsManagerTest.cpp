@@ -212,6 +212,20 @@ TEST_F(AdsTest, DestroyedManagerIsNoLongerTheInstance) {
   EXPECT_THAT(log_.lines(), Not(Contains("HandleAdLoaded event received")));
 }
 
+TEST_F(AdsTest, ACopiedManagerKeepsItsSettingsButNotTheOriginalsAds) {
+  start("Start");
+  AdsManager* original = AdsManager::instance;
+  ASSERT_NE(original->bannerView, nullptr);
+  original->counter = 3;
+  SceneObject copy = world_.findPath("AdsManager").copy({}, Quat{});
+  AdsManager* twin = copy.script<AdsManager>();
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(AdsManager::instance, twin) << "the copy's OnLoad makes it the manager";
+  EXPECT_EQ(twin->counter, 3);
+  EXPECT_EQ(twin->androidAppId, original->androidAppId);
+  EXPECT_NE(twin->bannerView, original->bannerView) << "a banner of its own";
+}
+
 TEST_F(AdsTest, MainMenuAndLevelButtonsLeaveWithoutTouchingTheTimeScale) {
   start("Start");
   start("Level02");

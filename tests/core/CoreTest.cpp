@@ -62,7 +62,7 @@ TEST(LevelLoader, BarFollowsProgressAndIsFullOnlyAtExactlyPointNine) {
   World world(kit.services());
   ScriptType t = describeScript<Host>("Host");
   SceneObject bar = world.createObject("Bar");
-  world.components(bar)->image.emplace().fillAmount = 0.0f;
+  world.components(bar)->set(ImageData{}).fillAmount = 0.0f;
   auto* host = world.addScript<Host>(world.createObject("Menu"), t);
   ScriptedScenes scenes;
   host->scenes = &scenes;

@@ -2,15 +2,14 @@
 #include "garage/CarSelected.hpp"
 #include "garage/CarSelection.hpp"
 
+#include <limits>
+
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 namespace {
 std::string truck(int k) {
   return "Vehicles/Truck" + std::to_string(k);
-}
-// The level scene's own states: Truck3 and Truck6 start hidden.
-bool shownInScene(int k) {
-  return k != 3 && k != 6;
 }
 }  // namespace
 
@@ -24,13 +23,18 @@ TEST_F(GarageTest, LevelShowsOnlyTheChosenVehicle) {
   }
 }
 
-TEST_F(GarageTest, ChoiceOutsideTheShowroomLeavesTheScenesVehicles) {
-  for (int chosen : {11, -1, 500}) {
+// A damaged saved choice would leave all eleven vehicles in the level: the first stands in.
+TEST_F(GarageTest, ChoiceOutsideTheShowroomPlacesTheFirstVehicleWithALine) {
+  for (int chosen : {11, -1, 500, std::numeric_limits<int>::min()}) {
     prefs_->write("PlayerInfo", chosen);
+    log_.clear();
     start("Level01");
     for (int k = 0; k <= 10; ++k)
-      EXPECT_EQ(shown(truck(k)), shownInScene(k)) << "Truck" << k << " with " << chosen;
+      EXPECT_EQ(shown(truck(k)), k == 0) << "Truck" << k << " with " << chosen;
     EXPECT_TRUE(shown("Vehicles/Trailer"));
+    EXPECT_THAT(log_.lines(),
+                Contains("garage: CarSelected on 'Spawn': saved PlayerInfo " +
+                         std::to_string(chosen) + " is outside 0..10; placing vehicle 0"));
   }
 }
 

@@ -1,6 +1,8 @@
 #include "GarageFixture.hpp"
 #include "garage/GunSelection.hpp"
 
+#include <algorithm>
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -62,12 +64,24 @@ TEST_F(StoreTest, PlayerLevelBarFromLockLevels) {
     int lockLevels;
     float fill;
     const char* label;
-  } cases[] = {{0, 0.1f, "Lvl 1"}, {4, 0.5f, "Lvl 5"}, {12, 1.0f, "Lvl 13"}};
+    bool clamped;
+  } cases[] = {{0, 0.1f, "Lvl 1", false},
+               {4, 0.5f, "Lvl 5", false},
+               {12, 1.0f, "Lvl 13", false},
+               {2147483646, 1.0f, "Lvl 2147483647", false},
+               {2147483647, 1.0f, "Lvl 2147483647", true},
+               {-3, 0.1f, "Lvl 1", true}};
   for (const Case& c : cases) {
     prefs_->write("LockLevels", c.lockLevels);
+    log_.clear();
     start("Store");
     EXPECT_FLOAT_EQ(Image(at("UI/LvlBar")).fillAmount(), c.fill) << c.lockLevels;
     EXPECT_EQ(text("UI/PlayerLvl"), c.label);
+    bool logged = std::any_of(log_.lines().begin(), log_.lines().end(), [&](const std::string& l) {
+      return l.find("saved LockLevels " + std::to_string(c.lockLevels) +
+                    " is outside 0..2147483646") != std::string::npos;
+    });
+    EXPECT_EQ(logged, c.clamped) << c.lockLevels;
   }
 }
 

@@ -222,7 +222,7 @@ TEST_F(WindowTest, APointerHeldOnTheStickTiltsItAndLettingGoCentresIt) {
   frames(1);
   UiRect r = rectOf("Canvas/Stick");
   SceneObject stick = game_->session().world().findPath("Canvas/Stick");
-  auto axes = [&] { return *game_->session().world().components(stick)->joystick; };
+  auto axes = [&] { return *game_->session().world().components(stick)->get<JoystickData>(); };
   SDL_Event e{};
   e.button.button = SDL_BUTTON_LEFT;
   e.button.x = static_cast<int>(r.x + r.w / 2.0f);

@@ -185,10 +185,12 @@ void AdSimulators::tick() {
   std::vector<Due> ready;
   std::vector<Due> waiting;
   for (Due& d : due_) {
-    // Scheduled `n` frames ahead: delivered at the n-th tick (0 means the next one).
-    if (--d.frames <= 0) {
+    // Scheduled `n` frames ahead: delivered at the n-th tick (0 or less means the next one);
+    // compared before counting down, so no count can wrap.
+    if (d.frames <= 1) {
       ready.push_back(std::move(d));
     } else {
+      --d.frames;
       waiting.push_back(std::move(d));
     }
   }

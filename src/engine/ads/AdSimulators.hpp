@@ -11,8 +11,11 @@
 
 #include "platform/AdNetworks.hpp"
 
+// The longest simulated load a configuration may ask for: ten minutes at 60 frames a second.
+constexpr int kMaxSimulatedLoadFrames = 36000;
+
 struct SimulatedLoad {
-  int frames = 30;
+  int frames = 30;  // 0..kMaxSimulatedLoadFrames
   bool fail = false;
   std::string failMessage = "No fill";
 };

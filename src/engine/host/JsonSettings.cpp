@@ -2,22 +2,23 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <iterator>
+#include "engine/host/JsonFile.hpp"
 
 JsonSettings JsonSettings::load(const std::filesystem::path& file, Log& log,
                                 std::vector<std::string>& faults) {
   std::string shown = file.generic_string();
-  std::ifstream in(file);
-  if (!in) return JsonSettings(nlohmann::json::object(), shown, &log);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  nlohmann::json values;
-  try {
-    values = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    faults.push_back(fmt::format("{}: /: not valid JSON: {}", shown, e.what()));
+  FileText read = readTextFile(file);
+  if (read.status == FileRead::Missing) return JsonSettings(nlohmann::json::object(), shown, &log);
+  if (read.status == FileRead::Refused) {
+    faults.push_back(fmt::format("{}: /: the file {}", shown, read.why));
     return JsonSettings(nlohmann::json::object(), shown, &log);
   }
+  ParsedJson parsed = parseJsonText(read.text);
+  for (const JsonFault& f : parsed.faults)
+    faults.push_back(
+        fmt::format("{}: {}: {}", shown, f.pointer.empty() ? "/" : f.pointer, f.sentence));
+  if (!parsed.faults.empty()) return JsonSettings(nlohmann::json::object(), shown, &log);
+  nlohmann::json values = std::move(*parsed.doc);
   if (!values.is_object()) {
     faults.push_back(shown + ": /: the settings are one JSON object of named values");
     values = nlohmann::json::object();

@@ -19,6 +19,7 @@ constexpr std::array<std::pair<Key, std::string_view>, 13> kKeys{{
     {Key::E, "E"},
     {Key::F, "F"},
 }};
+static_assert(kKeys.size() == static_cast<size_t>(Key::F) + 1, "every key has a name");
 }  // namespace
 
 std::optional<Key> keyFromName(std::string_view name) {

@@ -6,7 +6,6 @@
 #include "engine/runtime/World.hpp"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 // Stick deflections smaller than this are a resting thumb.
 constexpr float kDeadZone = 1e-3f;
 }  // namespace
@@ -26,7 +25,7 @@ CharacterController::CharacterController(btDiscreteDynamicsWorld& world, Physics
   ghost_->setUserPointer(&owner_);
   controller_ = std::make_unique<btKinematicCharacterController>(
       ghost_.get(), shape_.get(), d.stepHeight, btVector3(0.0f, 1.0f, 0.0f));
-  controller_->setMaxSlope(45.0f * kPi / 180.0f);
+  controller_->setMaxSlope(toRadians(45.0f));
   // The controller turns the ghost from its default z-up to the given up; the capsule is
   // y-up already, so it stands upright only with its rotation put back afterwards.
   ghost_->setWorldTransform(

@@ -20,8 +20,8 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 
+#include "engine/kinds/PhysicsData.hpp"
 #include "engine/physics/PhysicsCommon.hpp"
-#include "engine/runtime/PhysicsComponents.hpp"
 
 class World;
 

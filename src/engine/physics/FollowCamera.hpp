@@ -7,7 +7,7 @@
 // 1 − e^(−smoothing × dt) of the gap each frame (all of it with smoothing 0), then looks at
 // the point `lookHeight` above the target. While time stands still it does not move.
 
-#include "engine/runtime/PhysicsComponents.hpp"
+#include "engine/kinds/PhysicsData.hpp"
 
 class World;
 

@@ -1,11 +1,11 @@
 #include "engine/physics/ParticleSystem.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/runtime/World.hpp"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kGravity = 9.81f;
 }  // namespace
 
@@ -22,7 +22,7 @@ float ParticleSystem::random01() {
 
 Vec3 ParticleSystem::direction(const Quat& rotation, float spreadDegrees) {
   // Uniform over the cap of the unit sphere within the spread of +z.
-  float cosMax = std::cos(spreadDegrees * kPi / 180.0f);
+  float cosMax = std::cos(toRadians(spreadDegrees));
   float c = 1.0f - random01() * (1.0f - cosMax);
   float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
   float phi = random01() * 2.0f * kPi;
@@ -43,13 +43,17 @@ void ParticleSystem::step(World& world, btCollisionWorld& collision, const Parti
   if (d.emitting) {
     Pose at = world.worldPose(emitter_);
     pending_ += static_cast<double>(d.rate) * seconds;
-    // Never more alive than the rate sustains over a lifetime.
-    auto cap = static_cast<size_t>(std::ceil(d.rate * d.lifetime));
-    while (pending_ >= 1.0) {
-      pending_ -= 1.0;
-      if (particles_.size() < cap)
-        particles_.push_back({at.position, direction(at.rotation, d.spread) * d.speed, 0.0f});
-    }
+    double whole = std::floor(pending_);
+    pending_ -= whole;
+    // Never more alive than the rate sustains over a lifetime, nor than the emitter's bound;
+    // what does not fit is dropped, not owed to later steps.
+    double sustained = std::ceil(d.rate * d.lifetime);
+    auto cap = static_cast<size_t>(std::min(sustained, static_cast<double>(kMaxLiveParticles)));
+    size_t room = cap > particles_.size() ? cap - particles_.size() : 0;
+    auto emit = static_cast<size_t>(
+        std::min({whole, static_cast<double>(room), static_cast<double>(kMaxParticlesPerStep)}));
+    for (size_t k = 0; k < emit; ++k)
+      particles_.push_back({at.position, direction(at.rotation, d.spread) * d.speed, 0.0f});
   }
 
   SceneObject holder(&world, emitter_);

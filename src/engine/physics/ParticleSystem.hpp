@@ -14,7 +14,9 @@
 // step), each in a random direction within `spread` degrees of forward, from a generator
 // seeded per emitter, so runs repeat exactly. Each particle: gravity × `gravity` into its
 // velocity, then one ray from where it is to where it will be; a hit ends it with an event,
-// otherwise it moves; it dies at `lifetime`.
+// otherwise it moves; it dies at `lifetime`. However large the rate, a step emits at most
+// kMaxParticlesPerStep and an emitter holds at most kMaxLiveParticles, so a scene's number
+// cannot stall the frame.
 
 #include <cstdint>
 #include <vector>
@@ -26,6 +28,9 @@ class World;
 
 class ParticleSystem {
  public:
+  static constexpr size_t kMaxParticlesPerStep = 1000;
+  static constexpr size_t kMaxLiveParticles = 10000;
+
   ParticleSystem(ObjectId emitter, uint64_t seed);
 
   void step(World& world, btCollisionWorld& collision, const ParticleEmitterData& d, float seconds);

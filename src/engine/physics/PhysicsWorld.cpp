@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/kinds/Kinds.hpp"
 #include "engine/physics/CharacterController.hpp"
 #include "engine/physics/ColliderBody.hpp"
 #include "engine/physics/FollowCamera.hpp"
@@ -33,15 +34,15 @@ struct OwnerFilter : btOverlapFilterCallback {
 };
 
 BodyType bodyTypeOf(const ObjectComponents& c) {
-  if (c.body) return c.body->type;
-  if (c.vehicle) return BodyType::Dynamic;
-  if (c.trafficCar) return BodyType::Kinematic;
+  if (c.get<BodyData>()) return c.get<BodyData>()->type;
+  if (c.get<VehicleData>()) return BodyType::Dynamic;
+  if (c.get<TrafficCarData>()) return BodyType::Kinematic;
   return BodyType::Static;
 }
 
 float massOf(const ObjectComponents& c) {
-  if (c.vehicle) return c.vehicle->mass;
-  return c.body ? c.body->mass : 1.0f;
+  if (c.get<VehicleData>()) return c.get<VehicleData>()->mass;
+  return c.get<BodyData>() ? c.get<BodyData>()->mass : 1.0f;
 }
 
 Vec3 lossyScale(World& world, ObjectId id) {
@@ -123,8 +124,8 @@ void PhysicsWorld::step(World& world, float scaledSeconds) {
   for (const auto& m : mirrors_) {
     if (!m->camera || !m->active) continue;
     const ObjectComponents* c = world.componentsOf(m->id);
-    if (c != nullptr && c->followCamera)
-      followTarget(world, m->id, *c->followCamera, scaledSeconds);
+    if (c != nullptr && c->get<FollowCameraData>())
+      followTarget(world, m->id, *c->get<FollowCameraData>(), scaledSeconds);
   }
 }
 
@@ -144,7 +145,8 @@ void PhysicsWorld::sync(World& world) {
     }
     m.active = world.activeInHierarchy(m.id);
     Pose pose = world.worldPose(m.id);
-    if (m.body && c->collider) m.body->sync(m.active, c->collider->isTrigger, bodyTypeOf(*c), pose);
+    if (m.body && c->get<ColliderData>())
+      m.body->sync(m.active, c->get<ColliderData>()->isTrigger, bodyTypeOf(*c), pose);
     if (m.vehicle) m.vehicle->sync();
     if (m.character) m.character->sync(m.active, pose);
     if (m.emitter && !m.active) m.emitter->clear();
@@ -165,7 +167,7 @@ void PhysicsWorld::rescan(World& world) {
     auto it = byObject_.find(keyOf(o.id()));
     Mirror* m = it == byObject_.end() ? nullptr : it->second;
     if (m == nullptr) {
-      if (!c->hasPhysics()) continue;
+      if (!usesSystem(*c, KindSystem::Physics)) continue;
       auto made = std::make_unique<Mirror>();
       made->id = o.id();
       made->serial = nextSerial_++;
@@ -181,48 +183,49 @@ void PhysicsWorld::rescan(World& world) {
 void PhysicsWorld::fit(World& world, Mirror& m, const ObjectComponents& c) {
   Pose pose = world.worldPose(m.id);
   auto lost = [&] { tracker_.forget(m.serial); };
-  if (!c.collider && m.body) {
+  if (!c.get<ColliderData>() && m.body) {
     m.vehicle.reset();
     m.traffic.reset();
     m.body.reset();
     lost();
   }
-  if (c.collider && !m.body)
-    m.body =
-        std::make_unique<ColliderBody>(*world_, ownerFor(world, m.id, m.serial), *c.collider,
-                                       bodyTypeOf(c), massOf(c), lossyScale(world, m.id), pose);
-  if (!c.vehicle) m.vehicle.reset();
-  if (c.vehicle && !m.vehicle && m.body) {
+  if (c.get<ColliderData>() && !m.body)
+    m.body = std::make_unique<ColliderBody>(*world_, ownerFor(world, m.id, m.serial),
+                                            *c.get<ColliderData>(), bodyTypeOf(c), massOf(c),
+                                            lossyScale(world, m.id), pose);
+  if (!c.get<VehicleData>()) m.vehicle.reset();
+  if (c.get<VehicleData>() && !m.vehicle && m.body) {
     std::vector<VehicleController::Wheel> wheels;
     Quat inv = inverse(pose.rotation);
     for (int i = 0, n = world.childCount(m.id); i < n; ++i) {
       ObjectId k = world.child(m.id, i);
       const ObjectComponents* kc = world.componentsOf(k);
-      if (kc == nullptr || !kc->wheel) continue;
+      if (kc == nullptr || !kc->get<WheelData>()) continue;
       Vec3 local = inv * (world.worldPose(k).position - pose.position);
-      wheels.push_back({k, *kc->wheel, local});
+      wheels.push_back({k, *kc->get<WheelData>(), local});
     }
-    m.vehicle =
-        std::make_unique<VehicleController>(*world_, *m.body, *c.vehicle, std::move(wheels));
+    m.vehicle = std::make_unique<VehicleController>(*world_, *m.body, *c.get<VehicleData>(),
+                                                    std::move(wheels));
   }
-  if (!c.trafficCar) m.traffic.reset();
-  if (c.trafficCar && !m.traffic && m.body)
-    m.traffic = std::make_unique<TrafficCar>(*c.trafficCar, pose);
-  if ((c.vehicle || c.trafficCar) && !m.body && !m.warned) {
+  if (!c.get<TrafficCarData>()) m.traffic.reset();
+  if (c.get<TrafficCarData>() && !m.traffic && m.body)
+    m.traffic = std::make_unique<TrafficCar>(*c.get<TrafficCarData>(), pose);
+  if ((c.get<VehicleData>() || c.get<TrafficCarData>()) && !m.body && !m.warned) {
     m.warned = true;
     log_.write(fmt::format("physics: object '{}' has a {} but no collider; it stays put",
-                           world.name(m.id), c.vehicle ? "Vehicle" : "TrafficCar"));
+                           world.name(m.id), c.get<VehicleData>() ? "Vehicle" : "TrafficCar"));
   }
-  if (!c.character && m.character) {
+  if (!c.get<CharacterData>() && m.character) {
     m.character.reset();
     lost();
   }
-  if (c.character && !m.character)
+  if (c.get<CharacterData>() && !m.character)
     m.character = std::make_unique<CharacterController>(*world_, ownerFor(world, m.id, m.serial),
-                                                        *c.character, pose);
-  if (!c.emitter) m.emitter.reset();
-  if (c.emitter && !m.emitter) m.emitter = std::make_unique<ParticleSystem>(m.id, m.serial);
-  m.camera = c.followCamera.has_value();
+                                                        *c.get<CharacterData>(), pose);
+  if (!c.get<ParticleEmitterData>()) m.emitter.reset();
+  if (c.get<ParticleEmitterData>() && !m.emitter)
+    m.emitter = std::make_unique<ParticleSystem>(m.id, m.serial);
+  m.camera = c.get<FollowCameraData>() != nullptr;
 }
 
 DriveInput PhysicsWorld::driveInput(World& world) const {
@@ -242,11 +245,14 @@ void PhysicsWorld::fixedStep(World& world) {
     Mirror& m = *mp;
     if (!m.active) continue;
     const ObjectComponents& c = *world.componentsOf(m.id);
-    if (m.vehicle && c.vehicle)
-      m.vehicle->drive(*c.vehicle, in, c.vehicle->enabled && controlsShown(c.vehicle->controls));
-    if (m.character && c.character) m.character->walk(*c.character, kStep);
-    if (m.traffic && c.trafficCar && m.body->inWorld() && m.body->type() == BodyType::Kinematic) {
-      world.setWorldPose(m.id, m.traffic->step(*world_, *m.body, *c.trafficCar, kStep));
+    if (m.vehicle && c.get<VehicleData>())
+      m.vehicle->drive(
+          *c.get<VehicleData>(), in,
+          c.get<VehicleData>()->enabled && controlsShown(c.get<VehicleData>()->controls));
+    if (m.character && c.get<CharacterData>()) m.character->walk(*c.get<CharacterData>(), kStep);
+    if (m.traffic && c.get<TrafficCarData>() && m.body->inWorld() &&
+        m.body->type() == BodyType::Kinematic) {
+      world.setWorldPose(m.id, m.traffic->step(*world_, *m.body, *c.get<TrafficCarData>(), kStep));
       m.body->rememberPose(world.worldPose(m.id));
     }
   }
@@ -266,7 +272,8 @@ void PhysicsWorld::fixedStep(World& world) {
     Mirror& m = *mp;
     if (!m.active || !m.emitter) continue;
     const ObjectComponents& c = *world.componentsOf(m.id);
-    if (c.emitter) m.emitter->step(world, *world_, *c.emitter, kStep);
+    if (c.get<ParticleEmitterData>())
+      m.emitter->step(world, *world_, *c.get<ParticleEmitterData>(), kStep);
   }
   tracker_.update(*dispatcher_, world);
 }
@@ -280,9 +287,10 @@ void PhysicsWorld::setWalkInput(World& world, float x, float y) {
   bool any = false;
   for (const auto& m : mirrors_) {
     const ObjectComponents* c = world.componentsOf(m->id);
-    if (c == nullptr || !c->character || !c->character->joystick.alive()) continue;
+    if (c == nullptr || !c->get<CharacterData>() || !c->get<CharacterData>()->joystick.alive())
+      continue;
     auto* stick = static_cast<JoystickData*>(
-        world.component(c->character->joystick.id(), ComponentKind::Joystick));
+        world.component(c->get<CharacterData>()->joystick.id(), componentType<JoystickData>()));
     if (stick == nullptr) continue;
     stick->horizontal = std::clamp(x, -1.0f, 1.0f);
     stick->vertical = std::clamp(y, -1.0f, 1.0f);

@@ -16,8 +16,8 @@
 
 #include <vector>
 
+#include "engine/kinds/PhysicsData.hpp"
 #include "engine/physics/ColliderBody.hpp"
-#include "engine/runtime/PhysicsComponents.hpp"
 
 class TrafficCar {
  public:

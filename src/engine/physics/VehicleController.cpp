@@ -6,7 +6,6 @@
 #include "engine/runtime/World.hpp"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 // Below this speed (units per second) reverse throttle reverses instead of braking.
 constexpr float kStill = 0.5f;
 // Share of the full brake held while no throttle is given.
@@ -104,7 +103,7 @@ void VehicleController::drive(const VehicleData& tuning, DriveInput input, bool 
   } else {
     brake = kIdleBrake * tuning.brakeForce;
   }
-  float angle = steer * tuning.steeringAngle * kPi / 180.0f;
+  float angle = toRadians(steer * tuning.steeringAngle);
   for (int i = 0; i < static_cast<int>(wheels_.size()); ++i) {
     const WheelData& w = wheels_[static_cast<size_t>(i)].data;
     vehicle_->applyEngineForce(w.drive && driven_ > 0 ? engine / static_cast<float>(driven_) : 0.0f,

@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/kinds/PhysicsData.hpp"
 #include "engine/physics/ColliderBody.hpp"
-#include "engine/runtime/PhysicsComponents.hpp"
 
 class World;
 

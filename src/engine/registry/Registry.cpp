@@ -1,13 +1,10 @@
 #include "engine/registry/Registry.hpp"
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/Assert.hpp"
 
 const ScriptType& Registry::add(ScriptType type) {
-  if (find(type.name) != nullptr) {
-    std::fprintf(stderr, "registry: script type '%s' registered twice\n", type.name.c_str());
-    std::abort();
-  }
+  FT_ASSERT(find(type.name) == nullptr,
+            "registry: script type '" + type.name + "' registered twice");
   types_.push_back(std::move(type));
   return types_.back();
 }

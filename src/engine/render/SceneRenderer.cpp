@@ -7,7 +7,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/kinds/PhysicsData.hpp"
+#include "engine/kinds/RenderData.hpp"
 #include "engine/render/GlProgram.hpp"
+#include "platform/Physics.hpp"
 
 namespace {
 
@@ -35,7 +38,6 @@ void main() {
 }
 )";
 
-constexpr float kPi = 3.14159265358979f;
 constexpr glm::vec4 kColliderColor{0.62f, 0.62f, 0.66f, 1.0f};
 constexpr glm::vec4 kTriggerColor{0.25f, 0.90f, 0.45f, 0.30f};
 constexpr glm::vec3 kSky{0.42f, 0.60f, 0.82f};
@@ -110,26 +112,8 @@ std::vector<float> cylinderVertices() {
   return v;
 }
 
-std::optional<glm::vec4> colorOf(const nlohmann::json& p) {
-  if (!p.contains("color") || !p["color"].is_array() || p["color"].size() < 3) return std::nullopt;
-  const auto& c = p["color"];
-  return glm::vec4(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
-                   c.size() > 3 ? c[3].get<float>() : 1.0f);
-}
-
-glm::vec3 vec3Of(const nlohmann::json& p, const char* key, glm::vec3 fallback) {
-  if (!p.contains(key) || !p[key].is_array() || p[key].size() != 3) return fallback;
-  return {p[key][0].get<float>(), p[key][1].get<float>(), p[key][2].get<float>()};
-}
-
-float numberOf(const nlohmann::json& p, const char* key, float fallback) {
-  return p.contains(key) && p[key].is_number() ? p[key].get<float>() : fallback;
-}
-
-const DataComponent* dataOf(const ObjectComponents& c, std::string_view kind) {
-  for (const DataComponent& d : c.data)
-    if (d.kind == kind) return &d;
-  return nullptr;
+glm::vec4 colorOr(const std::optional<std::array<float, 4>>& c, glm::vec4 fallback) {
+  return c ? glm::vec4((*c)[0], (*c)[1], (*c)[2], (*c)[3]) : fallback;
 }
 
 // The object's pose with the scale of every ancestor.
@@ -151,14 +135,14 @@ struct View {
   float far = 1000.0f;
 };
 
-View viewOf(const World& world, ObjectId id, const DataComponent* camera) {
+View viewOf(const World& world, ObjectId id, const CameraData* camera) {
   Pose pose = world.worldPose(id);
   View v{toGlm(pose.position), toGlm(pose.rotation * Vec3::forward()),
          toGlm(pose.rotation * Vec3::up())};
   if (camera != nullptr) {
-    v.fieldOfView = numberOf(camera->properties, "fieldOfView", v.fieldOfView);
-    v.near = numberOf(camera->properties, "near", v.near);
-    v.far = numberOf(camera->properties, "far", v.far);
+    v.fieldOfView = camera->fieldOfView;
+    v.near = camera->near;
+    v.far = camera->far;
   }
   return v;
 }
@@ -171,10 +155,10 @@ View chooseView(const World& world, const std::vector<SceneObject>& objects) {
     const ObjectComponents* c = world.componentsOf(o.id());
     if (c == nullptr) continue;
     // The follow camera is the one the player drives by.
-    if (c->followCamera) return viewOf(world, o.id(), dataOf(*c, "Camera"));
-    const DataComponent* data = dataOf(*c, "Camera");
+    if (c->get<FollowCameraData>()) return viewOf(world, o.id(), c->get<CameraData>());
+    const CameraData* data = c->get<CameraData>();
     if (data != nullptr && !camera) camera = viewOf(world, o.id(), data);
-    if (c->vehicle && !truck) {
+    if (c->get<VehicleData>() && !truck) {
       Pose p = world.worldPose(o.id());
       glm::vec3 at = toGlm(p.position);
       glm::vec3 ahead = toGlm(p.rotation * Vec3::forward());
@@ -229,17 +213,15 @@ void SceneRenderer::collect(const World& world) {
     const ObjectComponents* c = world.componentsOf(o.id());
     if (c == nullptr) continue;
     glm::mat4 model = worldMatrix(world, o.id());
-    if (const DataComponent* mesh = dataOf(*c, "Mesh")) {
-      const auto& p = mesh->properties;
-      std::string shape = p.value("shape", std::string("box"));
-      glm::vec4 color = colorOf(p).value_or(kColliderColor);
-      Item item{shape == "sphere" ? Shape::Sphere : Shape::Box,
-                model * glm::scale(glm::mat4(1.0f), vec3Of(p, "size", glm::vec3(1.0f))), color};
+    if (const MeshData* mesh = c->get<MeshData>()) {
+      glm::vec4 color = colorOr(mesh->color, kColliderColor);
+      Item item{mesh->shape == MeshShape::Sphere ? Shape::Sphere : Shape::Box,
+                model * glm::scale(glm::mat4(1.0f), toGlm(mesh->size)), color};
       (color.a < 1.0f ? seeThrough_ : solid_).push_back(item);
       continue;
     }
-    if (!c->collider) continue;
-    const ColliderData& k = *c->collider;
+    if (!c->get<ColliderData>()) continue;
+    const ColliderData& k = *c->get<ColliderData>();
     glm::vec4 color = k.isTrigger ? kTriggerColor : kColliderColor;
     auto& list = k.isTrigger ? seeThrough_ : solid_;
     glm::mat4 at = model * glm::translate(glm::mat4(1.0f), toGlm(k.center));
@@ -291,11 +273,10 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   for (const SceneObject& o : objects) {
     if (!world.activeInHierarchy(o.id())) continue;
     const ObjectComponents* c = world.componentsOf(o.id());
-    const DataComponent* light = c != nullptr ? dataOf(*c, "Light") : nullptr;
+    const LightData* light = c != nullptr ? c->get<LightData>() : nullptr;
     if (light == nullptr) continue;
     towardsLight = -toGlm(world.worldPose(o.id()).rotation * Vec3::forward());
-    glm::vec4 color = colorOf(light->properties).value_or(glm::vec4(1.0f));
-    lightColor = glm::vec3(color) * numberOf(light->properties, "intensity", 1.0f);
+    lightColor = glm::vec3(colorOr(light->color, glm::vec4(1.0f))) * light->intensity;
     break;
   }
   collect(world);

@@ -12,5 +12,5 @@ struct FramePixels {
 };
 
 FramePixels readFramePixels(int width, int height);
-// False when the file cannot be written.
+// False when the file cannot be written whole; a partial file is removed.
 bool writePng(const FramePixels& pixels, const std::filesystem::path& file);

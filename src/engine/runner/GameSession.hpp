@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -17,6 +18,15 @@
 #include "engine/runtime/LogBuffer.hpp"
 #include "engine/runtime/SceneLoader.hpp"
 #include "engine/runtime/World.hpp"
+
+// settings.json of the content folder, read and checked: each fault names the file and the
+// JSON pointer of the value. A missing file is no settings.
+struct SessionSettings {
+  JsonSettings settings;
+  AdSimulatorConfig ads;
+};
+SessionSettings readSessionSettings(const std::filesystem::path& content, Log& log,
+                                    std::vector<std::string>& faults);
 
 // Everything a run of the game is wired from, the same headless and in a window: the build
 // list, settings, saved preferences, the ad simulators, physics and the world.

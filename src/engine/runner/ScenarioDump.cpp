@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runner/StateDump.hpp"
+
 std::string dumpWorld(const DumpContext& c, const std::vector<DumpFact>& outcome, bool state) {
   using nlohmann::json;
   World& world = c.world;
@@ -14,18 +16,21 @@ std::string dumpWorld(const DumpContext& c, const std::vector<DumpFact>& outcome
   json widgets = json::array();
   for (SceneObject o : world.objects()) {
     std::string path = o.path();
-    objects.push_back({{"path", path}, {"active", o.activeInHierarchy()}});
+    json entry = {{"path", path}, {"active", o.activeInHierarchy()}};
+    if (state) entry["state"] = objectState(world, o);
+    objects.push_back(std::move(entry));
     const ObjectComponents* oc = world.componentsOf(o.id());
-    if (oc->text || oc->image || oc->button || oc->slider) {
+    if (oc->get<TextData>() || oc->get<ImageData>() || oc->get<ButtonData>() ||
+        oc->get<SliderData>()) {
       json w = {{"path", path}};
-      if (oc->text) w["text"] = oc->text->text;
-      if (oc->image) w["fill"] = oc->image->fillAmount;
-      if (oc->button) w["interactable"] = oc->button->interactable;
-      if (oc->slider) w["value"] = oc->slider->value;
+      if (oc->get<TextData>()) w["text"] = oc->get<TextData>()->text;
+      if (oc->get<ImageData>()) w["fill"] = oc->get<ImageData>()->fillAmount;
+      if (oc->get<ButtonData>()) w["interactable"] = oc->get<ButtonData>()->interactable;
+      if (oc->get<SliderData>()) w["value"] = oc->get<SliderData>()->value;
       widgets.push_back(std::move(w));
     }
   }
-  (void)state;
+  if (state) d["vehicleSettings"] = vehicleSettingsState(world);
   d["objects"] = std::move(objects);
   d["widgets"] = std::move(widgets);
   json p = json::object();
@@ -38,5 +43,7 @@ std::string dumpWorld(const DumpContext& c, const std::vector<DumpFact>& outcome
   for (const auto& [name, value] : outcome)
     facts[name] = value ? json(*value) : json(nullptr);
   d["outcome"] = std::move(facts);
-  return d.dump(2);
+  // Names and keys come from files and the command line: text that is not UTF-8 is shown
+  // with replacement characters rather than refused.
+  return d.dump(2, ' ', false, json::error_handler_t::replace);
 }

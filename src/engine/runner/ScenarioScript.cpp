@@ -7,10 +7,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "engine/host/JsonFile.hpp"
 #include "engine/input/FrameInput.hpp"
 
 namespace {
@@ -165,13 +165,13 @@ ScenarioScript parseScenario(const std::string& text, const std::string& shownNa
 }
 
 ScenarioScript readScenario(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
+  FileText text = readTextFile(file);
+  if (text.status != FileRead::Ok) {
     ScenarioScript s;
-    s.faults.push_back(file.generic_string() + ": the script file cannot be read");
+    s.faults.push_back(file.generic_string() + (text.status == FileRead::Missing
+                                                    ? ": the script file cannot be read"
+                                                    : ": the script file " + text.why));
     return s;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseScenario(text.str(), file.generic_string());
+  return parseScenario(text.text, file.generic_string());
 }

@@ -48,6 +48,9 @@ void ScriptedEvents::apply(World& world, const ScenarioEvent& e) {
       static constexpr PhysicsEvent::Kind kinds[] = {
           PhysicsEvent::Kind::Enter, PhysicsEvent::Kind::Exit, PhysicsEvent::Kind::Hit,
           PhysicsEvent::Kind::Particle};
+      static_assert(
+          std::size(kinds) == static_cast<size_t>(K::Particle) - static_cast<size_t>(K::Enter) + 1,
+          "one physics event for each scripted one, in the same order");
       world.queuePhysicsEvent(
           {kinds[static_cast<int>(e.kind) - static_cast<int>(K::Enter)], target, other});
       break;

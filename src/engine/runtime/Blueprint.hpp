@@ -8,15 +8,15 @@
 #include <variant>
 #include <vector>
 
-#include "engine/runtime/Components.hpp"
+#include "engine/kinds/ComponentKind.hpp"
 #include "platform/ScriptType.hpp"
 
 struct NodeRef {
   int node = -1;
 };
+// A component handle field: made on the node's object by the field's own handleOn.
 struct ComponentRef {
   int node = -1;
-  ComponentKind kind = ComponentKind::Text;
 };
 struct ScriptNodeRef {
   int node = -1;
@@ -39,9 +39,10 @@ struct ScriptBlueprint {
   std::vector<FieldAssignment> fields;
 };
 
-// A component's reference to another node (ObjectComponents::link).
+// A component's reference to another node: the Link property it fills.
 struct LinkBlueprint {
-  ComponentLink link = ComponentLink::VehicleControls;
+  const ComponentType* type = nullptr;
+  const Property* property = nullptr;
   int node = -1;
 };
 

@@ -41,13 +41,14 @@ void ClipAnimator::step(World& world, float deltaTime) {
     players_.clear();
     for (SceneObject o : world.objects()) {
       const ObjectComponents* c = world.componentsOf(o.id());
-      if (c != nullptr && c->clipPlayer) players_.push_back(o.id());
+      if (c != nullptr && c->has<ClipPlayerData>()) players_.push_back(o.id());
     }
     seen_ = world.layoutVersion();
   }
   for (ObjectId id : players_) {
     if (!world.activeInHierarchy(id)) continue;
-    auto* player = static_cast<ClipPlayerData*>(world.component(id, ComponentKind::ClipPlayer));
+    auto* player =
+        static_cast<ClipPlayerData*>(world.component(id, componentType<ClipPlayerData>()));
     if (player == nullptr) continue;
     for (auto& [name, clip] : player->clips) {
       ClipState& s = clip.state;

@@ -68,6 +68,22 @@ bool World::check(ObjectId id) const {
   return use(id) != nullptr;
 }
 
+uint32_t World::newRecord(ObjectSeed seed, uint32_t parent) {
+  uint32_t index = allocate();
+  Record& r = records_[index];
+  r.name = std::move(seed.name);
+  r.tag = std::move(seed.tag);
+  r.activeSelf = seed.active;
+  r.persistent = seed.persistent;
+  r.staged = seed.staged;
+  r.local = seed.local;
+  r.scale = seed.scale;
+  r.components = std::move(seed.components);
+  r.parent = parent;
+  if (parent != kNone) records_[parent].children.push_back(index);
+  return index;
+}
+
 uint32_t World::allocate() {
   uint32_t index;
   if (!freeSlots_.empty()) {
@@ -93,12 +109,10 @@ SceneObject World::createObject(std::string name, SceneObject parent, bool activ
     if (use(parent.id()) == nullptr) return {};
     p = parent.id().index;
   }
-  uint32_t index = allocate();
-  Record& r = records_[index];
-  r.name = std::move(name);
-  r.activeSelf = active;
-  r.parent = p;
-  if (p != kNone) records_[p].children.push_back(index);
+  ObjectSeed seed;
+  seed.name = std::move(name);
+  seed.active = active;
+  uint32_t index = newRecord(std::move(seed), p);
   appendToOrder(index);
   std::vector<GameScript*> toLoad;
   refreshHierarchy(index, toLoad);
@@ -275,19 +289,15 @@ void World::setLocalScale(ObjectId id, Vec3 scale) {
   if (Record* r = use(id)) r->scale = scale;
 }
 
-void* World::component(ObjectId id, ComponentKind kind) const {
+void* World::component(ObjectId id, const ComponentType& type) const {
   Record* r = const_cast<World*>(this)->use(id);
-  return r ? r->components.get(kind) : nullptr;
+  return r ? r->components.find(type) : nullptr;
 }
 
-void World::reportMissing(ObjectId id, ComponentKind kind) const {
-  static constexpr const char* kNames[] = {"Text",     "Image",           "Button",   "Slider",
-                                           "Animator", "ClipPlayer",      "Joystick", "Collider",
-                                           "Body",     "ParticleEmitter", "Vehicle"};
+void World::reportMissing(ObjectId id, const ComponentType& type) const {
   const Record* r = get(id);
   if (r == nullptr) return;  // use() already said the object is gone
-  services_.log.write(fmt::format("runtime: object '{}' has no {} component", r->name,
-                                  kNames[static_cast<int>(kind)]));
+  services_.log.write(fmt::format("runtime: object '{}' has no {} component", r->name, type.name));
 }
 
 int World::scriptCount(ObjectId id) const {

@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/kinds/ObjectComponents.hpp"
 #include "engine/runtime/Blueprint.hpp"
 #include "engine/runtime/ClipAnimator.hpp"
 #include "engine/runtime/Clock.hpp"
-#include "engine/runtime/Components.hpp"
 #include "engine/runtime/PhysicsHook.hpp"
 #include "engine/runtime/Scheduler.hpp"
 #include "platform/GameScript.hpp"
@@ -125,10 +125,10 @@ class World final : public ObjectSpace, public ScriptHost {
   void setLocalScale(ObjectId id, Vec3 scale) override;
   void destroy(ObjectId id) override;
   ObjectId copy(ObjectId id, Pose pose) override;
-  void* component(ObjectId id, ComponentKind kind) const override;
+  void* component(ObjectId id, const ComponentType& type) const override;
   int scriptCount(ObjectId id) const override;
   GameScript* scriptAt(ObjectId id, int index) const override;
-  void reportMissing(ObjectId id, ComponentKind kind) const override;
+  void reportMissing(ObjectId id, const ComponentType& type) const override;
 
   // ScriptHost.
   Time& time() override { return clock_; }
@@ -173,6 +173,19 @@ class World final : public ObjectSpace, public ScriptHost {
   ObjectId idOf(uint32_t index) const { return {index, records_[index].generation}; }
   SceneObject handle(uint32_t index) { return SceneObject(this, idOf(index)); }
   uint32_t allocate();
+  // What a new object starts with, beside its scripts.
+  struct ObjectSeed {
+    std::string name;
+    std::string tag;
+    bool active = true;
+    bool persistent = false;
+    bool staged = false;
+    Pose local;
+    Vec3 scale = Vec3::one();
+    ObjectComponents components;
+  };
+  // The one place a record is filled: allocated, seeded and hung under `parent`.
+  uint32_t newRecord(ObjectSeed seed, uint32_t parent);
   void freeSubtree(uint32_t index);
   void detachFromParent(uint32_t index);
 

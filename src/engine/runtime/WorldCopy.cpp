@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/kinds/Kinds.hpp"
 #include "engine/runtime/ScriptAccess.hpp"
 #include "engine/runtime/World.hpp"
 
@@ -14,17 +15,12 @@ using IndexMap = std::unordered_map<uint32_t, uint32_t>;
 }
 
 uint32_t World::copyTree(uint32_t source, uint32_t parent, IndexMap& map) {
-  uint32_t index = allocate();
-  // allocate() may grow records_: take references only after it.
+  const Record& from = records_[source];
+  uint32_t index = newRecord(
+      {from.name, from.tag, from.activeSelf, false, false, from.local, from.scale, from.components},
+      parent);
+  // newRecord() may grow records_: take references only after it.
   Record& src = records_[source];
-  Record& dst = records_[index];
-  dst.name = src.name;
-  dst.tag = src.tag;
-  dst.activeSelf = src.activeSelf;
-  dst.local = src.local;
-  dst.scale = src.scale;
-  dst.components = src.components;
-  dst.parent = parent;
   map[source] = index;
   for (const auto& s : src.scripts) {
     const ScriptType* t = s->type();
@@ -37,7 +33,6 @@ uint32_t World::copyTree(uint32_t source, uint32_t parent, IndexMap& map) {
     ScriptAccess::attach(*c, this, handle(index), t);
     records_[index].scripts.push_back(std::move(c));
   }
-  if (parent != kNone) records_[parent].children.push_back(index);
   appendToOrder(index);
   std::vector<uint32_t> kids = records_[source].children;
   for (uint32_t k : kids)
@@ -68,8 +63,7 @@ void World::remapCopiedScripts(const IndexMap& map) {
     Record& r = records_[dst];
     for (auto& b : r.components.onClick)
       b.target = remapLink(b.target);
-    for (ComponentLink k : kComponentLinks)
-      if (SceneObject* o = r.components.link(k)) *o = remap(*o);
+    forEachLink(r.components, [&](SceneObject& o) { o = remap(o); });
     for (auto& s : r.scripts) {
       for (const FieldInfo& f : s->type()->fields) {
         FieldValue v = f.get(*s);
@@ -81,22 +75,16 @@ void World::remapCopiedScripts(const IndexMap& map) {
             e = remap(e);
         } else if (auto* link = std::get_if<ScriptLink>(&v)) {
           *link = remapLink(*link);
-        } else if (auto* t = std::get_if<TextLabel>(&v)) {
-          *t = TextLabel(remap(t->object()));
-        } else if (auto* i = std::get_if<Image>(&v)) {
-          *i = Image(remap(i->object()));
-        } else if (auto* b = std::get_if<Button>(&v)) {
-          *b = Button(remap(b->object()));
-        } else if (auto* sl = std::get_if<Slider>(&v)) {
-          *sl = Slider(remap(sl->object()));
-        } else if (auto* a = std::get_if<Animator>(&v)) {
-          *a = Animator(remap(a->object()));
-        } else if (auto* c = std::get_if<ClipPlayer>(&v)) {
-          *c = ClipPlayer(remap(c->object()));
-        } else if (auto* j = std::get_if<Joystick>(&v)) {
-          *j = Joystick(remap(j->object()));
         } else {
-          touched = false;
+          touched = std::visit(
+              [&](auto& h) {
+                if constexpr (requires { typename std::decay_t<decltype(h)>::DataType; }) {
+                  h = std::decay_t<decltype(h)>(remap(h.object()));
+                  return true;
+                }
+                return false;
+              },
+              v);
         }
         if (touched) f.set(*s, v);
       }
@@ -117,20 +105,10 @@ ObjectId World::copy(ObjectId id, Pose pose) {
 }
 
 ObjectId World::stageNode(ObjectBlueprint& node, const std::vector<ObjectId>& built) {
-  uint32_t index = allocate();
-  Record& r = records_[index];
-  r.staged = true;
-  r.name = node.name;
-  r.tag = node.tag;
-  r.activeSelf = node.active;
-  r.persistent = node.persistent;
-  r.local = node.pose;
-  r.scale = node.scale;
-  r.components = std::move(node.components);
-  if (node.parent >= 0) {
-    r.parent = built[static_cast<size_t>(node.parent)].index;
-    records_[r.parent].children.push_back(index);
-  }
+  uint32_t parent = node.parent >= 0 ? built[static_cast<size_t>(node.parent)].index : kNone;
+  uint32_t index = newRecord({node.name, node.tag, node.active, node.persistent, true, node.pose,
+                              node.scale, std::move(node.components)},
+                             parent);
   for (const ScriptBlueprint& sb : node.scripts) {
     std::unique_ptr<GameScript> s = sb.type->make();
     ScriptAccess::attach(*s, this, handle(index), sb.type);
@@ -152,7 +130,7 @@ void World::resolveStaged(const Blueprint& bp, const std::vector<ObjectId>& buil
     for (const ClickBlueprint& c : node.onClick)
       r.components.onClick.push_back({link(c.target), c.op, c.arg});
     for (const LinkBlueprint& l : node.links)
-      if (SceneObject* o = r.components.link(l.link)) *o = object(l.node);
+      if (void* d = r.components.find(*l.type)) *l.property->object(d) = object(l.node);
     for (size_t si = 0; si < node.scripts.size(); ++si) {
       GameScript& s = *records_[built[n].index].scripts[si];
       for (const FieldAssignment& a : node.scripts[si].fields) {
@@ -167,30 +145,7 @@ void World::resolveStaged(const Blueprint& bp, const std::vector<ObjectId>& buil
                   list.push_back(e.node >= 0 ? object(e.node) : SceneObject());
                 return list;
               } else if constexpr (std::is_same_v<T, ComponentRef>) {
-                SceneObject o = object(x.node);
-                switch (x.kind) {
-                  case ComponentKind::Text:
-                    return TextLabel(o);
-                  case ComponentKind::Image:
-                    return Image(o);
-                  case ComponentKind::Button:
-                    return Button(o);
-                  case ComponentKind::Slider:
-                    return Slider(o);
-                  case ComponentKind::Animator:
-                    return Animator(o);
-                  case ComponentKind::ClipPlayer:
-                    return ClipPlayer(o);
-                  case ComponentKind::Joystick:
-                    return Joystick(o);
-                  // No field holds a physics handle.
-                  case ComponentKind::Collider:
-                  case ComponentKind::Body:
-                  case ComponentKind::ParticleEmitter:
-                  case ComponentKind::Vehicle:
-                    break;
-                }
-                return TextLabel(o);
+                return a.field->handleOn(object(x.node));
               } else if constexpr (std::is_same_v<T, ScriptNodeRef>) {
                 return link(x);
               } else if constexpr (std::is_same_v<T, VehicleSettingsRef>) {

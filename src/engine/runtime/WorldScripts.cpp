@@ -114,8 +114,8 @@ void World::deliver(const PhysicsEvent& e) {
 
 bool World::click(SceneObject button) {
   Record* r = use(button.id());
-  if (r == nullptr || !r->activeInHierarchy || !r->components.button ||
-      !r->components.button->interactable)
+  if (r == nullptr || !r->activeInHierarchy || !r->components.get<ButtonData>() ||
+      !r->components.get<ButtonData>()->interactable)
     return false;
   // The handlers may change the button's bindings (by destroying it, say): walk a copy.
   std::vector<ClickBinding> bindings = r->components.onClick;

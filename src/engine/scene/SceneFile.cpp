@@ -2,10 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/host/JsonFile.hpp"
 #include "engine/scene/SceneFileParts.hpp"
 
 namespace fs = std::filesystem;
@@ -26,26 +25,30 @@ BlueprintResult compileSceneFile(const fs::path& contentDir, const std::string& 
 BuildList loadBuildList(const fs::path& contentDir, const Registry& registry) {
   BuildList out;
   const std::string shown = (contentDir / "scenes.json").generic_string();
-  std::ifstream in(contentDir / "scenes.json");
-  if (!in) {
+  FileText text = readTextFile(contentDir / "scenes.json");
+  if (text.status == FileRead::Missing) {
     out.faults.push_back(shown + ": /: the build list cannot be read; check the content folder");
     return out;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Json doc;
-  try {
-    doc = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    out.faults.push_back(fmt::format("{}: /: not valid JSON: {}", shown, e.what()));
+  if (text.status == FileRead::Refused) {
+    out.faults.push_back(fmt::format("{}: /: the file {}", shown, text.why));
     return out;
   }
+  ParsedJson parsed = parseJsonText(text.text);
+  for (const JsonFault& f : parsed.faults)
+    out.faults.push_back(
+        fmt::format("{}: {}: {}", shown, f.pointer.empty() ? "/" : f.pointer, f.sentence));
+  if (!parsed.faults.empty()) return out;
+  const Json& doc = *parsed.doc;
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
     out.faults.push_back(shown +
                          ": /: the build list is {\"scenes\": [{\"name\": …, \"file\": …}, …]}");
     return out;
   }
   const Json& scenes = doc["scenes"];
+  if (scenes.empty())
+    out.faults.push_back(shown + ": /scenes: the build list is empty; list the game's scenes");
+  const fs::path root = resolvedPath(fs::absolute(contentDir));
   for (size_t i = 0; i < scenes.size(); ++i) {
     const Json& s = scenes[i];
     if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
@@ -60,6 +63,14 @@ BuildList loadBuildList(const fs::path& contentDir, const Registry& registry) {
         out.faults.push_back(
             fmt::format("{}: /scenes/{}: the scene name '{}' is listed twice", shown, i, name));
     std::string file = s["file"].get<std::string>();
+    if (!contentPath(root, file)) {
+      // The path is not repeated: it may name a file that is not the game's.
+      out.faults.push_back(fmt::format(
+          "{}: /scenes/{}/file: the scene file lies outside the content folder; give a path "
+          "inside it",
+          shown, i));
+      continue;
+    }
     out.scenes.push_back({name, [contentDir, file, &registry] {
                             return compileSceneFile(contentDir, file, registry);
                           }});

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,14 @@ std::vector<std::unique_ptr<RawNode>> readSceneTree(const std::filesystem::path&
 // Compiles raw nodes (already read) into a blueprint, checking every reference.
 Blueprint compileTree(const std::vector<std::unique_ptr<RawNode>>& roots, const Registry& registry,
                       Faults& faults);
+
+// `p` with links and dot steps resolved where the system can, else as written.
+std::filesystem::path resolvedPath(const std::filesystem::path& p);
+
+// The canonical path of `rel` under the canonical content folder `root`; nullopt for an
+// absolute path or one that leaves the folder.
+std::optional<std::filesystem::path> contentPath(const std::filesystem::path& root,
+                                                 const std::string& rel);
 
 // Reads [x, y, z]; false when the value is not three numbers.
 bool readVec3(const Json& j, Vec3& out);

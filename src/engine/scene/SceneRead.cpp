@@ -6,13 +6,19 @@
 // root). References written inside a prefab resolve against the prefab's root; references
 // written in the instance's file resolve where that file's do. Prefab paths stay inside the
 // content folder, and a prefab may not include itself.
+//
+// Each prefab file is read and parsed once per scene read, however often it is instanced;
+// the expanded tree is bounded in depth and in objects, so that a few small files that
+// instance each other cannot take the machine's memory.
 
 #include <fmt/format.h>
 
-#include <fstream>
+#include <cfloat>
+#include <cmath>
 #include <optional>
 #include <sstream>
 
+#include "engine/host/JsonFile.hpp"
 #include "engine/scene/SceneFileParts.hpp"
 
 namespace fs = std::filesystem;
@@ -22,11 +28,6 @@ namespace {
 const std::vector<std::string> kObjectKeys = {"name",     "tag",      "active", "persistent",
                                               "position", "rotation", "scale",  "components",
                                               "scripts",  "children", "prefab", "overrides"};
-
-bool within(const fs::path& root, const fs::path& p) {
-  auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
-  return r == root.end();
-}
 
 JsonPointer joinPointer(const JsonPointer& base, std::string_view key) {
   return base.child(key);
@@ -40,15 +41,23 @@ class Reader {
  public:
   Reader(const fs::path& contentDir, Faults& faults, PointerArena& pointers)
       : display_(contentDir),
-        root_(fs::weakly_canonical(contentDir)),
+        root_(resolvedPath(fs::absolute(contentDir))),
         faults_(faults),
         pointers_(pointers) {}
 
   std::vector<std::unique_ptr<RawNode>> readScene(const std::string& file) {
     std::vector<std::unique_ptr<RawNode>> roots;
-    std::optional<Json> doc = parse(file, FileName(), "");
-    if (!doc) return roots;
     FileName shown(pointers_, shownName(file));
+    std::optional<fs::path> full = contentPath(root_, file);
+    if (!full) {
+      faults_.add(shown, "",
+                  "the scene file lies outside the content folder; give a path inside it");
+      return roots;
+    }
+    std::optional<Json> doc = read(*full, shown, [&](const std::string& why) {
+      faults_.add(shown, "", why.empty() ? "the file cannot be read; check that it exists" : why);
+    });
+    if (!doc) return roots;
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
       faults_.add(shown, "", "a scene file is an object with an \"objects\" list");
       return roots;
@@ -60,47 +69,96 @@ class Reader {
     }
     Json& objects = (*doc)["objects"];
     JsonPointer list = JsonPointer(pointers_).child("objects");
-    for (size_t i = 0; i < objects.size(); ++i) {
-      if (auto n = readObject(objects[i], shown, list.child(i), -1, false))
+    for (size_t i = 0; i < objects.size() && !full_; ++i) {
+      if (auto n = readObject(objects[i], shown, list.child(i), -1, false, 1))
         roots.push_back(std::move(n));
     }
+    // Past the object limit the tree is partial; the fault says why nothing is built.
+    if (full_) roots.clear();
     return roots;
   }
 
  private:
+  // Bounds on the expanded tree of one scene, prefabs included.
+  static constexpr int kMaxDepth = 64;
+  static constexpr int kMaxObjects = 20000;
+
+  // What a prefab file held when it was first read for this scene: its document, or nothing
+  // (its faults were reported then).
+  struct Prefab {
+    bool missing = false;
+    std::optional<Json> doc;
+  };
+
   std::string shownName(const std::string& file) const {
     return (display_ / file).generic_string();
   }
 
-  std::optional<Json> parse(const std::string& file, const FileName& fromFile,
-                            const std::string& fromPointer) {
-    fs::path full = root_ / file;
-    std::ifstream in(full);
-    if (!in) {
-      if (fromFile.empty()) {
-        faults_.add(shownName(file), "", "the file cannot be read; check that it exists");
-      } else {
-        faults_.add(fromFile, fromPointer,
-                    fmt::format("prefab '{}' cannot be read; check that it exists", file));
-      }
+  // A file's document; nullopt after reporting why not. `unreadable` gets an empty sentence
+  // for a missing file, else the reason.
+  template <class Report>
+  std::optional<Json> read(const fs::path& full, const FileName& shown, Report unreadable) {
+    FileText text = readTextFile(full);
+    if (text.status == FileRead::Missing) {
+      unreadable("");
       return std::nullopt;
     }
-    // One read of the whole file: a character-by-character copy costs as much as a tenth of
-    // the parse.
-    in.seekg(0, std::ios::end);
-    std::string text(static_cast<size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    try {
-      return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-      faults_.add(shownName(file), "", fmt::format("not valid JSON: {}", e.what()));
+    if (text.status == FileRead::Refused) {
+      unreadable("the file " + text.why);
       return std::nullopt;
     }
+    ParsedJson parsed = parseJsonText(text.text);
+    for (const JsonFault& f : parsed.faults)
+      faults_.add(shown, f.pointer, f.sentence);
+    return std::move(parsed.doc);
+  }
+
+  // A copy of the prefab's document for one instance (its values are moved out as it is
+  // read); nullopt when the file gave none.
+  std::optional<Json> prefab(const fs::path& full, const std::string& rel, const FileName& fromFile,
+                             const std::string& fromPointer) {
+    auto [it, fresh] = prefabs_.try_emplace(full.generic_string());
+    Prefab& p = it->second;
+    if (fresh) {
+      FileName shown(pointers_, shownName(rel));
+      p.doc = read(full, shown, [&](const std::string& why) {
+        p.missing = why.empty();
+        if (!p.missing) faults_.add(shown, "", why);
+      });
+    }
+    if (p.missing)
+      faults_.add(fromFile, fromPointer,
+                  fmt::format("prefab '{}' cannot be read; check that it exists", rel));
+    return p.doc;
+  }
+
+  // Counts one more object of the scene; false, once reported, past the limit.
+  bool roomForObject(const FileName& file, const JsonPointer& ptr) {
+    if (full_) return false;
+    if (nextId_ < kMaxObjects) return true;
+    full_ = true;
+    std::string where =
+        stack_.empty()
+            ? std::string()
+            : fmt::format(" (while expanding prefab '{}')",
+                          fs::path(stack_.back()).lexically_relative(root_).generic_string());
+    faults_.add(file, ptr,
+                fmt::format("the scene grows past {} objects{}; instance fewer prefabs or split "
+                            "the scene",
+                            kMaxObjects, where));
+    return false;
   }
 
   std::unique_ptr<RawNode> readObject(Json& j, const FileName& file, const JsonPointer& ptr,
-                                      int base, bool prefabRoot) {
+                                      int base, bool prefabRoot, int depth) {
+    if (full_) return nullptr;
+    if (depth > kMaxDepth) {
+      faults_.add(file, ptr,
+                  fmt::format("objects nest more than {} deep here (prefabs included); flatten "
+                              "the tree",
+                              kMaxDepth));
+      return nullptr;
+    }
     if (!j.is_object()) {
       faults_.add(file, ptr, "an object entry must be a JSON object");
       return nullptr;
@@ -111,9 +169,10 @@ class Reader {
     }
     std::unique_ptr<RawNode> node;
     if (j.contains("prefab")) {
-      node = instantiate(j, file, ptr, base);
+      node = instantiate(j, file, ptr, base, depth);
       if (!node) return nullptr;
     } else {
+      if (!roomForObject(file, ptr)) return nullptr;
       node = std::make_unique<RawNode>();
       node->id = nextId_++;
       if (prefabRoot) base = node->id;
@@ -135,7 +194,7 @@ class Reader {
       } else {
         for (size_t i = 0; i < kids.size(); ++i) {
           if (auto c = readObject(kids[i], file, joinPointer(joinPointer(ptr, "children"), i), base,
-                                  false))
+                                  false, depth + 1))
             node->children.push_back(std::move(c));
         }
       }
@@ -144,36 +203,36 @@ class Reader {
   }
 
   std::unique_ptr<RawNode> instantiate(Json& j, const FileName& file, const JsonPointer& ptr,
-                                       int base) {
+                                       int base, int depth) {
     JsonPointer at = joinPointer(ptr, "prefab");
     if (!j["prefab"].is_string()) {
       faults_.add(file, at, "\"prefab\" must be a path inside the content folder");
       return nullptr;
     }
     std::string rel = j["prefab"].get<std::string>();
-    fs::path full = fs::weakly_canonical(root_ / rel);
-    if (fs::path(rel).is_absolute() || !within(root_, full)) {
+    std::optional<fs::path> full = contentPath(root_, rel);
+    if (!full) {
       faults_.add(
           file, at,
           fmt::format("prefab path '{}' leaves the content folder; give a path inside it", rel));
       return nullptr;
     }
-    std::string key = full.generic_string();
+    std::string key = full->generic_string();
     if (std::find(stack_.begin(), stack_.end(), key) != stack_.end()) {
       std::string chain;
       for (const auto& s : stack_)
-        chain += fs::relative(s, root_).generic_string() + " -> ";
+        chain += fs::path(s).lexically_relative(root_).generic_string() + " -> ";
       faults_.add(
           file, at,
           fmt::format("prefab '{}' includes itself ({}{}); break the loop", rel, chain, rel));
       return nullptr;
     }
-    std::string relFile = fs::relative(full, root_).generic_string();
-    std::optional<Json> doc = parse(relFile, file, at);
+    std::string relFile = full->lexically_relative(root_).generic_string();
+    std::optional<Json> doc = prefab(*full, relFile, file, at);
     if (!doc) return nullptr;
     stack_.push_back(key);
-    std::unique_ptr<RawNode> node =
-        readObject(*doc, FileName(pointers_, shownName(relFile)), JsonPointer(pointers_), -1, true);
+    std::unique_ptr<RawNode> node = readObject(*doc, FileName(pointers_, shownName(relFile)),
+                                               JsonPointer(pointers_), -1, true, depth);
     stack_.pop_back();
     if (!node) return nullptr;
     if (j.contains("overrides"))
@@ -355,7 +414,9 @@ class Reader {
                   "script overrides map a script type to {\"enabled\": …, \"fields\": {…}}");
       return;
     }
-    for (auto& [type, body] : j.items()) {
+    for (auto item = j.begin(); item != j.end(); ++item) {
+      const std::string& type = item.key();
+      Json& body = item.value();
       Origin at{o.file, joinPointer(o.pointer, type), o.base};
       auto it = std::find_if(node.scripts.begin(), node.scripts.end(),
                              [&wanted = type](const RawScript& s) { return s.type == wanted; });
@@ -378,6 +439,9 @@ class Reader {
   PointerArena& pointers_;
   int nextId_ = 0;
   std::vector<std::string> stack_;
+  std::map<std::string, Prefab> prefabs_;
+  // The object limit was reached: reading stops.
+  bool full_ = false;
 };
 
 }  // namespace
@@ -428,10 +492,27 @@ std::vector<std::unique_ptr<RawNode>> readSceneTree(const fs::path& contentDir,
   return reader.readScene(file);
 }
 
+fs::path resolvedPath(const fs::path& p) {
+  std::error_code ec;
+  fs::path full = fs::weakly_canonical(p, ec);
+  // A name the system refuses (too long, say) is left for the read to report.
+  return ec ? p.lexically_normal() : full;
+}
+
+std::optional<fs::path> contentPath(const fs::path& root, const std::string& rel) {
+  if (fs::path(rel).is_absolute()) return std::nullopt;
+  // Symbolic links are followed, so a link inside pointing out is outside too.
+  fs::path full = resolvedPath(root / rel);
+  auto [r, q] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+  if (r != root.end()) return std::nullopt;
+  return full;
+}
+
 bool readVec3(const Json& j, Vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
+  // A float holds no more: a larger value would become infinity.
   for (const auto& e : j)
-    if (!e.is_number()) return false;
+    if (!e.is_number() || !(std::abs(e.get<double>()) <= FLT_MAX)) return false;
   out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   return true;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/kinds/Kinds.hpp"
+#include "engine/kinds/RenderData.hpp"
+
 namespace {
 
 // Sizes on the reference screen.
@@ -19,38 +22,13 @@ constexpr int kGridColumns = 5;
 constexpr int kGridAtLeast = 5;
 constexpr UiColor kPanelColor{0.10f, 0.12f, 0.16f, 1.0f};
 
-struct RectData {
-  std::string anchor = "stretch";
-  Vec3 position;
-  Vec3 size;
-  std::optional<UiColor> color;
-};
-
 std::optional<RectData> rectOf(const ObjectComponents& c) {
-  for (const DataComponent& d : c.data) {
-    if (d.kind != "Rect") continue;
-    RectData r;
-    const auto& p = d.properties;
-    auto vec = [&](const char* key, Vec3& out) {
-      if (!p.contains(key) || !p[key].is_array() || p[key].size() < 2) return;
-      out.x = p[key][0].get<float>();
-      out.y = p[key][1].get<float>();
-    };
-    if (p.contains("anchor") && p["anchor"].is_string()) r.anchor = p["anchor"].get<std::string>();
-    vec("position", r.position);
-    vec("size", r.size);
-    if (p.contains("color") && p["color"].is_array() && p["color"].size() >= 3) {
-      const auto& v = p["color"];
-      r.color = UiColor{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                        v.size() > 3 ? v[3].get<float>() : 1.0f};
-    }
-    return r;
-  }
-  return std::nullopt;
+  const RectData* r = c.get<RectData>();
+  return r ? std::optional<RectData>(*r) : std::nullopt;
 }
 
 bool isWidget(const ObjectComponents& c) {
-  return c.text || c.image || c.button || c.slider || c.joystick || rectOf(c).has_value();
+  return usesSystem(c, KindSystem::Ui) || c.has<JoystickData>();
 }
 
 struct Node {
@@ -112,24 +90,26 @@ class Builder {
     if (found == nullptr) return n;
     const ObjectComponents& c = *found;
     n.rect = rectOf(c);
-    if (c.button) {
+    if (c.get<ButtonData>()) {
       n.kind = UiElement::Kind::Button;
-      n.text = c.text ? c.text->text : !c.button->label.empty() ? c.button->label : world_.name(id);
+      n.text = c.get<TextData>()                     ? c.get<TextData>()->text
+               : !c.get<ButtonData>()->label.empty() ? c.get<ButtonData>()->label
+                                                     : world_.name(id);
       n.fontPixels = kLabelPixels * s_;
-      n.interactable = c.button->interactable;
-    } else if (c.text) {
+      n.interactable = c.get<ButtonData>()->interactable;
+    } else if (c.get<TextData>()) {
       n.kind = UiElement::Kind::Text;
-      n.text = c.text->text;
+      n.text = c.get<TextData>()->text;
       n.fontPixels = kTextPixels * s_;
-    } else if (c.image) {
+    } else if (c.get<ImageData>()) {
       n.kind = UiElement::Kind::Image;
-      n.amount = c.image->fillAmount;
-      if (const auto& rgba = c.image->color)
+      n.amount = c.get<ImageData>()->fillAmount;
+      if (const auto& rgba = c.get<ImageData>()->color)
         n.fill = UiColor{(*rgba)[0], (*rgba)[1], (*rgba)[2], (*rgba)[3]};
-    } else if (c.slider) {
+    } else if (c.get<SliderData>()) {
       n.kind = UiElement::Kind::Slider;
-      n.amount = c.slider->value;
-    } else if (c.joystick) {
+      n.amount = c.get<SliderData>()->value;
+    } else if (c.get<JoystickData>()) {
       n.kind = UiElement::Kind::Joystick;
     }
     for (int i = 0, k = world_.childCount(id); i < k; ++i) {
@@ -291,7 +271,8 @@ class Builder {
     e.interactable = n.interactable;
     e.overlay = overlay;
     if (n.rect && n.rect->color) {
-      e.background = n.rect->color;
+      const auto& rgba = *n.rect->color;
+      e.background = UiColor{rgba[0], rgba[1], rgba[2], rgba[3]};
     } else if (n.framed) {
       e.background = kPanelColor;
     }

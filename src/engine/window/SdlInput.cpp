@@ -159,11 +159,12 @@ void SdlInput::moveStick(World& world, StickHold& hold, float x, float y) {
   hold.x = x;
   hold.y = y;
   ObjectComponents* c = hold.stick.alive() ? world.components(hold.stick) : nullptr;
-  if (c == nullptr || !c->joystick) return;
+  if (c == nullptr || !c->get<JoystickData>()) return;
   float half = std::max(1.0f, std::min(hold.area.w, hold.area.h) / 2.0f);
-  c->joystick->horizontal =
+  c->get<JoystickData>()->horizontal =
       std::clamp((x - (hold.area.x + hold.area.w / 2.0f)) / half, -1.0f, 1.0f);
-  c->joystick->vertical = std::clamp(((hold.area.y + hold.area.h / 2.0f) - y) / half, -1.0f, 1.0f);
+  c->get<JoystickData>()->vertical =
+      std::clamp(((hold.area.y + hold.area.h / 2.0f) - y) / half, -1.0f, 1.0f);
 }
 
 void SdlInput::pointerUp(World& world, long long pointer, float x, float y) {
@@ -206,7 +207,8 @@ void SdlInput::walk(World& world) {
   bool walker = false;
   for (const SceneObject& o : world.objects()) {
     const ObjectComponents* c = world.componentsOf(o.id());
-    if (c != nullptr && c->character && c->character->joystick.alive()) walker = true;
+    if (c != nullptr && c->get<CharacterData>() && c->get<CharacterData>()->joystick.alive())
+      walker = true;
   }
   if (!walker) return;
   walkX_ = x;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/host/UrlOpener.hpp"
+#include "engine/runtime/LogBuffer.hpp"
 
 using ::testing::ElementsAre;
 using ::testing::Optional;
@@ -31,4 +32,15 @@ TEST(UrlOpener, TheAddressIsItsOwnArgumentAndOnlyPlainWebAddressesPass) {
   };
   for (const char* url : refused)
     EXPECT_EQ(UrlOpener::arguments("xdg-open", url), std::nullopt) << url;
+}
+
+// A machine without the desktop's opener gets one line per link and no other noise.
+TEST(UrlOpener, AMissingOpenerIsOneLogLine) {
+  LogBuffer log;
+  UrlOpener opener(log, "ft-no-such-opener");
+  EXPECT_FALSE(opener.open("https://example.test/a"));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0],
+            "app: cannot start ft-no-such-opener to open https://example.test/a: No such file or "
+            "directory");
 }

@@ -74,7 +74,7 @@ TEST_F(PhysicsTest, SprayFollowsTheFirefightersFacing) {
   d.rate = 30.0f;
   d.speed = 10.0f;
   d.lifetime = 2.0f;
-  world_.components(nozzle)->emitter = d;
+  world_.components(nozzle)->set(d);
   SceneObject east = box("East", {6.0f, 1.0f, 0.0f}, {1.0f, 4.0f, 4.0f});
   addProbe(east, "east");
   physics_.setWalkInput(world_, 1.0f, 0.0f);  // turn to +x

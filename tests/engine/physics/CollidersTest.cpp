@@ -79,8 +79,8 @@ TEST_F(PhysicsTest, DeactivatingAnObjectEndsItsOverlapsWithAnExitToTheOtherSide)
   SceneObject zone = box("Zone", Vec3::zero(), {4.0f, 4.0f, 4.0f}, true);
   addProbe(zone, "zone");
   SceneObject crate = world_.createObject("Crate");
-  world_.components(crate)->collider = ColliderData{};
-  world_.components(crate)->body = BodyData{BodyType::Kinematic, 1.0f};
+  world_.components(crate)->set(ColliderData{});
+  world_.components(crate)->set(BodyData{BodyType::Kinematic, 1.0f});
   addProbe(crate, "crate");
   steps(2);
   EXPECT_THAT(take(), Contains("zone:enter Crate"));
@@ -97,8 +97,8 @@ TEST_F(PhysicsTest, DestroyingAnObjectEndsItsOverlapsSilently) {
   SceneObject zone = box("Zone", Vec3::zero(), {4.0f, 4.0f, 4.0f}, true);
   addProbe(zone, "zone");
   SceneObject coin = world_.createObject("Coin");
-  world_.components(coin)->collider = ColliderData{};
-  world_.components(coin)->body = BodyData{BodyType::Kinematic, 1.0f};
+  world_.components(coin)->set(ColliderData{});
+  world_.components(coin)->set(BodyData{BodyType::Kinematic, 1.0f});
   steps(2);
   EXPECT_THAT(take(), Contains("zone:enter Coin"));
   coin.destroy();
@@ -126,7 +126,7 @@ TEST_F(PhysicsTest, SensorRidingOnTheTruckIgnoresTheTruckButSeesTheRoad) {
   SceneObject sensor = box("Sensor", {2.0f, 1.0f, 1.5f}, {6.0f, 1.0f, 2.0f}, true, t);
   addProbe(sensor, "sensor");
   SceneObject cone = box("Cone", {4.0f, 1.0f, 12.0f}, {1.0f, 2.0f, 1.0f});
-  world_.components(cone)->body = BodyData{BodyType::Kinematic, 1.0f};
+  world_.components(cone)->set(BodyData{BodyType::Kinematic, 1.0f});
   drive(1.0f, 0.0f, 120);
   std::vector<std::string> j = take();
   EXPECT_EQ(count(j, "sensor:enter Truck"), 0);

@@ -1,4 +1,5 @@
 #include "PhysicsFixture.hpp"
+#include "engine/physics/ParticleSystem.hpp"
 
 using ::testing::Contains;
 using ::testing::Each;
@@ -22,7 +23,7 @@ class ParticleTest : public PhysicsTest {
     holder_ = box("Holder", {0.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f});
     nozzle_ = world_.createObject("fire", holder_);
     nozzle_.setLocalPosition({0.0f, 0.0f, 0.2f});
-    world_.components(nozzle_)->emitter = spray();
+    world_.components(nozzle_)->set(spray());
     // Water passes through volumes on its way.
     zone_ = box("Zone", {0.0f, 1.0f, 4.0f}, {3.0f, 3.0f, 1.0f}, true);
     addProbe(zone_, "zone");
@@ -79,10 +80,38 @@ TEST_F(ParticleTest, GravityBendsTheSprayDownToTheGround) {
   ParticleEmitterData d = spray();
   d.speed = 3.0f;
   d.gravity = 1.0f;
-  world_.components(nozzle_)->emitter = d;
+  world_.components(nozzle_)->set(d);
   addProbe(world_.findPath("Ground"), "ground");
   steps(90);
   std::vector<std::string> j = take();
   EXPECT_GT(count(j, "ground:particle fire"), 0);
   EXPECT_EQ(count(j, "target:particle fire"), 0) << "falls short of the target";
+}
+
+// A scene's rate may be any positive number: a step still emits a bounded count, and the live
+// particles stay within the emitter's bound and within what rate × lifetime sustains.
+TEST_F(ParticleTest, EmissionPerStepAndAliveAreBoundedWhateverTheRate) {
+  struct Case {
+    float rate;
+    float lifetime;
+    size_t afterOneStep;
+    size_t afterMany;
+  } cases[] = {
+      {1e30f, 2.0f, ParticleSystem::kMaxParticlesPerStep, ParticleSystem::kMaxLiveParticles},
+      {3.4e38f, 1e30f, ParticleSystem::kMaxParticlesPerStep, ParticleSystem::kMaxLiveParticles},
+      {600.0f, 2.0f, 10, 210},
+  };
+  for (const Case& c : cases) {
+    nozzle_.setActive(false);
+    steps(1);
+    ParticleEmitterData d = spray();
+    d.rate = c.rate;
+    d.lifetime = c.lifetime;
+    world_.components(nozzle_)->set(d);
+    nozzle_.setActive(true);
+    steps(1);
+    EXPECT_EQ(physics_.liveParticles(), c.afterOneStep) << c.rate;
+    steps(20);
+    EXPECT_EQ(physics_.liveParticles(), c.afterMany) << c.rate;
+  }
 }

@@ -18,13 +18,13 @@ inline SceneObject box(World& world, std::string name, Vec3 at, Vec3 size, bool 
   ColliderData c;
   c.size = size;
   c.isTrigger = trigger;
-  world.components(o)->collider = c;
+  world.components(o)->set(c);
   return o;
 }
 
 inline SceneObject dynamicBox(World& world, std::string name, Vec3 at, Vec3 size, float mass) {
   SceneObject o = box(world, std::move(name), at, size);
-  world.components(o)->body = BodyData{BodyType::Dynamic, mass};
+  world.components(o)->set(BodyData{BodyType::Dynamic, mass});
   return o;
 }
 
@@ -42,12 +42,12 @@ inline SceneObject truck(World& world, Vec3 at = {0.0f, 1.0f, 0.0f}, std::string
   v.brakeForce = 100.0f;
   v.maxSpeed = 15.0f;
   v.frictionSlip = 5.0f;
-  world.components(t)->vehicle = v;
+  world.components(t)->set(v);
   const float corners[4][2] = {{-1.0f, 1.6f}, {1.0f, 1.6f}, {-1.0f, -1.6f}, {1.0f, -1.6f}};
   for (int i = 0; i < 4; ++i) {
     SceneObject w = world.createObject("Wheel" + std::to_string(i), t);
     w.setLocalPosition({corners[i][0], -0.3f, corners[i][1]});
-    world.components(w)->wheel = WheelData{0.4f, 0.4f, corners[i][1] > 0.0f, true};
+    world.components(w)->set(WheelData{0.4f, 0.4f, corners[i][1] > 0.0f, true});
   }
   return t;
 }
@@ -55,12 +55,12 @@ inline SceneObject truck(World& world, Vec3 at = {0.0f, 1.0f, 0.0f}, std::string
 // A firefighter on the ground at `at`, walked by the joystick on `stick` (made here).
 inline SceneObject firefighter(World& world, Vec3 at, SceneObject& stick) {
   stick = world.createObject("Stick");
-  world.components(stick)->joystick = JoystickData{};
+  world.components(stick)->set(JoystickData{});
   SceneObject f = world.createObject("Firefighter");
   f.setPosition(at);
   CharacterData d;
   d.joystick = stick;
-  world.components(f)->character = d;
+  world.components(f)->set(d);
   return f;
 }
 
@@ -80,7 +80,7 @@ inline SceneObject car(World& world, std::string name, Vec3 at, SceneObject lane
   d.speed = speed;
   d.stopDistance = 3.0f;
   d.loop = loop;
-  world.components(c)->trafficCar = d;
+  world.components(c)->set(d);
   return c;
 }
 

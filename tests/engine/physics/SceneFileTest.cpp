@@ -9,8 +9,10 @@
 
 #include "../TestScripts.hpp"
 #include "app/GameRun.hpp"
+#include "engine/kinds/PhysicsData.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
 #include "engine/scene/SceneFile.hpp"
+#include "platform/Physics.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::Contains;
@@ -67,6 +69,25 @@ const Bad kBad[] = {
     {"camera without target", R"("FollowCamera": {})", "'target' must name the object to follow"},
     {"wheel off a vehicle", R"("Wheel": {})",
      "a wheel belongs directly under an object with a Vehicle"},
+    // Ranges and units come from the kind tables.
+    {"spread past its range", R"("ParticleEmitter": {"spread": 200})",
+     "'spread' is in degrees, 0 to 180, not 200"},
+    {"mass below its range", R"("BoxCollider": {}, "Body": {"type": "dynamic", "mass": -2})",
+     "'mass' must be above 0 kg, not -2"},
+    {"rate no frame could emit", R"("ParticleEmitter": {"rate": 1e30})",
+     "'rate' is in particles per second, above 0 to 10000"},
+    {"number too large for the engine", R"("ParticleEmitter": {"gravity": 1e300})",
+     "'gravity' is too large to hold"},
+    {"camera clipping backwards", R"("Camera": {"near": 10, "far": 5})",
+     "'far' must be beyond 'near'"},
+    {"mesh of an unknown shape", R"("Mesh": {"shape": "cone"})",
+     "'shape' is box or sphere, not 'cone'"},
+    // Values of the wrong type are refused, never read.
+    {"body type not a string", R"("BoxCollider": {}, "Body": {"type": 5})",
+     "'type' takes one of static, dynamic, kinematic, not an integer"},
+    {"text not a string", R"("Text": {"text": null})", "'text' takes a string, not null"},
+    {"stick speed not a number", R"("Joystick": {"verticalSpeed": "fast"})",
+     "'verticalSpeed' takes a number, not a string"},
 };
 
 }  // namespace
@@ -97,20 +118,20 @@ TEST(PhysicsScene, PhysicsComponentsCompileIntoTypedData) {
   ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
   ASSERT_EQ(bp.objects.size(), 4u);
   const ObjectComponents& man = bp.objects[1].components;
-  ASSERT_TRUE(man.character.has_value());
-  EXPECT_EQ(man.character->speed, 3.0f);
+  ASSERT_TRUE(man.get<CharacterData>() != nullptr);
+  EXPECT_EQ(man.get<CharacterData>()->speed, 3.0f);
   ASSERT_EQ(bp.objects[1].links.size(), 1u);
   EXPECT_EQ(bp.objects[1].links[0].node, 0) << "the joystick resolves to its node";
   const ObjectComponents& drum = bp.objects[2].components;
-  ASSERT_TRUE(drum.collider && drum.body);
-  EXPECT_EQ(drum.collider->shape, ColliderShape::Capsule);
-  EXPECT_TRUE(drum.collider->isTrigger);
-  EXPECT_EQ(drum.body->type, BodyType::Kinematic);
+  ASSERT_TRUE(drum.get<ColliderData>() && drum.get<BodyData>());
+  EXPECT_EQ(drum.get<ColliderData>()->shape, ColliderShape::Capsule);
+  EXPECT_TRUE(drum.get<ColliderData>()->isTrigger);
+  EXPECT_EQ(drum.get<BodyData>()->type, BodyType::Kinematic);
   const ObjectComponents& hose = bp.objects[3].components;
-  ASSERT_TRUE(hose.emitter.has_value());
-  EXPECT_FALSE(hose.emitter->emitting);
-  EXPECT_EQ(hose.emitter->spread, 12.0f);
-  EXPECT_TRUE(hose.data.empty()) << "typed, not kept as raw data";
+  ASSERT_TRUE(hose.get<ParticleEmitterData>() != nullptr);
+  EXPECT_FALSE(hose.get<ParticleEmitterData>()->emitting);
+  EXPECT_EQ(hose.get<ParticleEmitterData>()->spread, 12.0f);
+  EXPECT_EQ(hose.entries().size(), 1u) << "one typed component";
 }
 
 TEST(PhysicsScene, ScriptedDriveAndWalkMoveTheTruckAndTheFirefighter) {

@@ -29,7 +29,7 @@ class Level {
     SceneObject cam = world_.createObject("FollowCam");
     FollowCameraData follow;
     follow.target = truck_;
-    world_.components(cam)->followCamera = follow;
+    world_.components(cam)->set(follow);
     SceneObject stick;
     SceneObject f = cast::firefighter(world_, {6.0f, 0.0f, 0.0f}, stick);
     SceneObject nozzle = world_.createObject("fire", f);
@@ -40,7 +40,7 @@ class Level {
     d.spread = 10.0f;
     d.gravity = 0.5f;
     d.lifetime = 3.0f;
-    world_.components(nozzle)->emitter = d;
+    world_.components(nozzle)->set(d);
   }
 
   struct Input {

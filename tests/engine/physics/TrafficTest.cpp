@@ -42,7 +42,7 @@ TEST_F(TrafficTest, CarFollowsItsLaneRoundTheCornersAndLoops) {
 TEST_F(TrafficTest, CarStopsBehindTheOneAheadAndGoesOnWhenItMoves) {
   SceneObject l = lane({{0.0f, 0.75f, 0.0f}, {0.0f, 0.75f, 200.0f}});
   SceneObject block = box("Block", {0.0f, 0.75f, 40.0f}, {3.0f, 1.5f, 1.0f});
-  world_.components(block)->body = BodyData{BodyType::Kinematic, 1.0f};
+  world_.components(block)->set(BodyData{BodyType::Kinematic, 1.0f});
   SceneObject ahead = car("Ahead", {0.0f, 0.75f, 10.0f}, l, 6.0f);
   SceneObject behind = car("Behind", {0.0f, 0.75f, 0.0f}, l, 12.0f);
   addProbe(behind, "behind");

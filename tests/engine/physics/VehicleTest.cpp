@@ -16,7 +16,7 @@ std::vector<SceneObject> bay(World& world, float z) {
     ColliderData d;
     d.size = {0.4f, 2.0f, 0.4f};
     d.isTrigger = true;
-    world.components(c)->collider = d;
+    world.components(c)->set(d);
     world.setTag(c, tag);
     corners.push_back(c);
   }
@@ -110,8 +110,8 @@ TEST_F(PhysicsTest, TruckStopsDrivingWhenItsControlsAreSwitchedOff) {
     ground();
     SceneObject controls = world_.createObject("BusControl");
     SceneObject t = truck();
-    world_.components(t)->vehicle->controls = controls;
-    world_.components(t)->body = BodyData{BodyType::Dynamic, 1200.0f};
+    world_.components(t)->get<VehicleData>()->controls = controls;
+    world_.components(t)->set(BodyData{BodyType::Dynamic, 1200.0f});
     drive(1.0f, 0.0f, 60);
     ASSERT_GT(t.position().z, 1.0f) << "drives while on";
     switch (c.off) {
@@ -181,7 +181,7 @@ TEST_F(PhysicsTest, FollowCameraTrailsTheTruckAndLooksAtIt) {
   d.height = 3.0f;
   d.lookHeight = 1.0f;
   d.smoothing = 0.0f;  // rigid, so the pose is exact
-  world_.components(cam)->followCamera = d;
+  world_.components(cam)->set(d);
   drive(1.0f, 0.4f, 150);
   Vec3 back = t.forward();
   back.y = 0.0f;
@@ -191,7 +191,7 @@ TEST_F(PhysicsTest, FollowCameraTrailsTheTruckAndLooksAtIt) {
   EXPECT_GT(dot(cam.forward(), look), 0.9999f);
 
   // Smoothed, it closes the gap over time and stands still with the clock.
-  world_.components(cam)->followCamera->smoothing = 2.0f;
+  world_.components(cam)->get<FollowCameraData>()->smoothing = 2.0f;
   const Vec3 away = wanted + Vec3{20.0f, 0.0f, 0.0f};
   cam.setPosition(away);
   world_.clock().setTimeScale(0.0f);

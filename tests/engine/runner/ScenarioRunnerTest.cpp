@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -97,6 +100,26 @@ TEST(ScenarioRunner, PlaysTheScriptAndDumpsTheState) {
   EXPECT_TRUE(gaugeFull);
 }
 
+TEST(ScenarioRunner, TheStateDumpAddsPosesComponentsAndScriptFields) {
+  RunOptions o = options(20);
+  o.dumpState = true;
+  RunResult r = play(o);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto d = nlohmann::json::parse(r.out);
+  std::map<std::string, nlohmann::json> state;
+  for (const auto& obj : d["objects"])
+    state[obj["path"]] = obj["state"];
+  EXPECT_EQ(state["Truck"]["position"], nlohmann::json::parse("[0.0, 0.0, 0.0]"));
+  EXPECT_EQ(state["Truck"]["scripts"][0]["type"], "Bumper");
+  EXPECT_EQ(state["Truck"]["scripts"][0]["fields"]["dia_success"], "HUD/Success")
+      << "object fields by path";
+  EXPECT_EQ(state["HUD/Gauge"]["components"]["Image"]["fillAmount"], 1.0);
+  EXPECT_FALSE(state["Corner"].contains("components")) << "nothing listed that is not there";
+  EXPECT_EQ(d["vehicleSettings"]["useTilt"], false);
+  EXPECT_FALSE(play(options(20)).out.find("\"state\"") != std::string::npos)
+      << "only when asked for";
+}
+
 TEST(ScenarioRunner, SameRunTwiceGivesTheSameDumpByteForByte) {
   RunResult a = play(options(30));
   RunResult b = play(options(30));
@@ -119,6 +142,26 @@ TEST(ScenarioRunner, FaultyContentOrScriptExitsOneListingTheFaults) {
   fs::remove(bad);
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(r.err, HasSubstr("ft-bad.script:2: 'nope' is not a frame number"));
+}
+
+// The runner is not only reached through the command line's checks: a folder or a pipe as the
+// script is refused there too, never read as no events or waited on.
+TEST(ScenarioRunner, AScriptThatIsNotAFileExitsOne) {
+  fs::path pipe = fs::temp_directory_path() / ("ft-pipe-" + std::to_string(::getpid()));
+  ::mkfifo(pipe.c_str(), 0600);
+  struct Case {
+    fs::path script;
+    const char* message;
+  } cases[] = {{kRunner, "the script file is a folder, not a file"},
+               {pipe, "the script file is a device, pipe or socket, not a file"}};
+  for (const Case& c : cases) {
+    RunOptions o = options(5);
+    o.script = c.script;
+    RunResult r = play(o);
+    EXPECT_EQ(r.status, 1) << c.script;
+    EXPECT_THAT(r.err, HasSubstr(c.script.generic_string() + ": " + c.message));
+  }
+  fs::remove(pipe);
 }
 
 TEST(ScenarioRunner, PresetPrefsAndTheSceneOption) {

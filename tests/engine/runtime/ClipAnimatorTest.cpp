@@ -26,7 +26,7 @@ class ClipTest : public WorldTest {
  protected:
   SceneObject withClips(std::map<std::string, Clip, std::less<>> clips, SceneObject parent = {}) {
     SceneObject o = world_.createObject("Lift", parent);
-    world_.components(o)->clipPlayer = ClipPlayerData{std::move(clips)};
+    world_.components(o)->set(ClipPlayerData{std::move(clips)});
     return o;
   }
   static float height(SceneObject o) { return o.localPosition().y; }
@@ -151,7 +151,7 @@ TEST(ClipScene, ClipPlayersCompileFromSceneFilesAndFaultsAreListed) {
       "keys": [{"time": 0, "position": [0, 0, 0], "rotation": [0, 0, 0]},
                {"time": 2, "position": [0, 4, 0], "rotation": [0, 90, 0]}]}})");
   ASSERT_TRUE(good.blueprint) << ::testing::PrintToString(good.faults);
-  const Clip& up = good.blueprint->objects[0].components.clipPlayer->clips.at("Up");
+  const Clip& up = good.blueprint->objects[0].components.get<ClipPlayerData>()->clips.at("Up");
   EXPECT_EQ(up.state.speed, 2.0f);
   EXPECT_TRUE(up.state.playing);
   EXPECT_EQ(up.state.normalizedTime, 0.5f);

@@ -194,7 +194,7 @@ TEST_F(WorldTest, ButtonClickRunsBindingsOnlyWhenActiveAndInteractable) {
   Probe* p = addProbe(hud, "hud");
   SceneObject ok = world_.createObject("OK", hud);
   ObjectComponents* c = world_.components(ok);
-  c->button = ButtonData{};
+  c->set(ButtonData{});
   c->onClick.push_back({ScriptLink{hud, p}, probeType_.op("Add"), 3});
   take();
   EXPECT_TRUE(world_.click(ok));
@@ -213,7 +213,7 @@ TEST_F(WorldTest, ButtonClickRunsBindingsOnlyWhenActiveAndInteractable) {
 
 TEST_F(WorldTest, ImageFillIsClampedOnEveryWrite) {
   SceneObject gauge = world_.createObject("Gauge");
-  world_.components(gauge)->image = ImageData{};
+  world_.components(gauge)->set(ImageData{});
   Image img(gauge);
   for (auto [in, out] : std::vector<std::pair<float, float>>{
            {0.5f, 0.5f}, {1.01f, 1.0f}, {-0.01f, 0.0f}, {1e30f, 1.0f}, {NAN, 0.0f}}) {

@@ -6,6 +6,8 @@
 
 #include "../TestScripts.hpp"
 #include "engine/scene/SceneFile.hpp"
+#include "platform/Physics.hpp"
+#include "support/TempContent.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -13,25 +15,6 @@ using ::testing::HasSubstr;
 namespace {
 
 const fs::path kLoader = fs::path(FT_TEST_DATA_DIR) / "scenes/loader";
-
-// A content folder in a temp directory holding one scene file.
-class TempContent {
- public:
-  TempContent()
-      : dir_(fs::temp_directory_path() /
-             ("ft-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
-    fs::create_directories(dir_ / "prefabs");
-  }
-  ~TempContent() { fs::remove_all(dir_); }
-  void write(const std::string& file, const std::string& text) const {
-    std::ofstream(dir_ / file) << text;
-  }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  static inline int counter_ = 0;
-  fs::path dir_;
-};
 
 class SceneFileTest : public ::testing::Test {
  protected:
@@ -174,16 +157,18 @@ TEST_F(SceneFileTest, PrefabInstancesTakeOverridesAndResolveTheirOwnReferences) 
   EXPECT_EQ(o[0].name, "Truck");
   EXPECT_EQ(o[0].tag, "Player");
   EXPECT_EQ(o[0].pose.position, (Vec3{1, 0, 2}));
-  ASSERT_TRUE(o[0].components.collider && o[0].components.body) << "typed physics components";
-  EXPECT_EQ(o[0].components.collider->size, (Vec3{2, 2, 5}));
-  EXPECT_EQ(o[0].components.body->mass, 1200.0f);
+  ASSERT_TRUE(o[0].components.get<ColliderData>() && o[0].components.get<BodyData>())
+      << "typed physics components";
+  EXPECT_EQ(o[0].components.get<ColliderData>()->size, (Vec3{2, 2, 5}));
+  EXPECT_EQ(o[0].components.get<BodyData>()->mass, 1200.0f);
   EXPECT_EQ(o[2].name, "Light");
   EXPECT_FALSE(o[2].active);
-  EXPECT_EQ(o[2].components.text->text, "override");
-  EXPECT_EQ(o[2].components.image->fillAmount, 0.5f);
+  EXPECT_EQ(o[2].components.get<TextData>()->text, "override");
+  EXPECT_EQ(o[2].components.get<ImageData>()->fillAmount, 0.5f);
   EXPECT_EQ(o[3].name, "Spare");
   EXPECT_EQ(o[3].tag, "Vehicle");
-  EXPECT_EQ(o[5].components.text->text, "prefab") << "the other instance keeps the prefab's values";
+  EXPECT_EQ(o[5].components.get<TextData>()->text, "prefab")
+      << "the other instance keeps the prefab's values";
   EXPECT_TRUE(o[5].active);
   // The prefab's own references point into each instance; the override points at the scene.
   auto refOf = [&](size_t node, const char* field) {

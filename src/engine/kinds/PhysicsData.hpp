@@ -8,6 +8,7 @@
 // A wheel of the vehicle on the parent object; its local position is where the suspension
 // meets the chassis.
 struct WheelData {
+  static constexpr std::string_view kComponentName = "Wheel";
   float radius = 0.5f;
   float suspensionRest = 0.4f;  // suspension length at rest
   bool steer = false;
@@ -16,6 +17,7 @@ struct WheelData {
 
 // Trails `target` from behind and above, looking at it.
 struct FollowCameraData {
+  static constexpr std::string_view kComponentName = "FollowCamera";
   SceneObject target;
   float distance = 9.0f;    // behind the target, on the ground plane
   float height = 4.0f;      // above the target
@@ -27,6 +29,7 @@ struct FollowCameraData {
 // `joystick`. The stick's horizontal axis moves along x at `speed`; its vertical axis (times
 // the stick's own vertical speed) moves along z.
 struct CharacterData {
+  static constexpr std::string_view kComponentName = "Character";
   SceneObject joystick;
   float radius = 0.4f;
   float height = 1.8f;
@@ -37,6 +40,7 @@ struct CharacterData {
 
 // A car that drives the waypoints of `lane` (the lane object's children, in order).
 struct TrafficCarData {
+  static constexpr std::string_view kComponentName = "TrafficCar";
   SceneObject lane;
   float speed = 8.0f;         // units per second
   float stopDistance = 4.0f;  // clear road needed ahead of the bumper

@@ -1,0 +1,41 @@
+#include "engine/kinds/Kinds.hpp"
+
+#include <vector>
+
+#include "engine/kinds/KindList.hpp"
+
+std::span<const ComponentKind* const> allKinds() {
+#define FT_KIND_ENTRY(Name) &Name##Kind(),
+  static const std::vector<const ComponentKind*> kinds = {FT_COMPONENT_KINDS(FT_KIND_ENTRY)};
+#undef FT_KIND_ENTRY
+  return kinds;
+}
+
+const ComponentKind* findKind(std::string_view name) {
+  for (const ComponentKind* k : allKinds())
+    if (k->name == name) return k;
+  return nullptr;
+}
+
+const ComponentKind* kindOf(const ComponentType& type) {
+  for (const ComponentKind* k : allKinds())
+    if (k->type == &type) return k;
+  return nullptr;
+}
+
+void forEachLink(ObjectComponents& components, const std::function<void(SceneObject&)>& visit) {
+  for (const ObjectComponents::Entry& e : components.entries()) {
+    const ComponentKind* k = kindOf(*e.type);
+    if (k == nullptr) continue;
+    for (const Property& p : k->properties)
+      if (p.type == PropType::Link) visit(*p.object(e.data));
+  }
+}
+
+bool usesSystem(const ObjectComponents& components, KindSystem system) {
+  for (const ObjectComponents::Entry& e : components.entries()) {
+    const ComponentKind* k = kindOf(*e.type);
+    if (k != nullptr && k->system == system) return true;
+  }
+  return false;
+}

@@ -1,0 +1,64 @@
+#include "engine/kinds/ObjectComponents.hpp"
+
+ObjectComponents::ObjectComponents(const ObjectComponents& other) : onClick(other.onClick) {
+  entries_.reserve(other.entries_.size());
+  for (const Entry& e : other.entries_)
+    entries_.push_back({e.type, e.type->clone(e.data)});
+}
+
+ObjectComponents& ObjectComponents::operator=(const ObjectComponents& other) {
+  if (this != &other) *this = ObjectComponents(other);
+  return *this;
+}
+
+ObjectComponents::ObjectComponents(ObjectComponents&& other) noexcept
+    : onClick(std::move(other.onClick)), entries_(std::move(other.entries_)) {
+  other.entries_.clear();
+}
+
+ObjectComponents& ObjectComponents::operator=(ObjectComponents&& other) noexcept {
+  if (this != &other) {
+    clear();
+    onClick = std::move(other.onClick);
+    entries_ = std::move(other.entries_);
+    other.entries_.clear();
+  }
+  return *this;
+}
+
+ObjectComponents::~ObjectComponents() {
+  clear();
+}
+
+void ObjectComponents::clear() {
+  for (const Entry& e : entries_)
+    e.type->destroy(e.data);
+  entries_.clear();
+}
+
+void* ObjectComponents::find(const ComponentType& type) const {
+  for (const Entry& e : entries_)
+    if (e.type == &type) return e.data;
+  return nullptr;
+}
+
+void ObjectComponents::put(const ComponentType& type, void* data) {
+  for (Entry& e : entries_) {
+    if (e.type == &type) {
+      type.destroy(e.data);
+      e.data = data;
+      return;
+    }
+  }
+  entries_.push_back({&type, data});
+}
+
+void ObjectComponents::remove(const ComponentType& type) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->type == &type) {
+      type.destroy(it->data);
+      entries_.erase(it);
+      return;
+    }
+  }
+}

@@ -1,0 +1,363 @@
+// Compiling an object's components: each by its kind's table into typed data, then the rules
+// between the components of the object; and the click bindings of buttons.
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <cmath>
+#include <map>
+
+#include "engine/kinds/Kinds.hpp"
+#include "engine/scene/SceneCompiler.hpp"
+
+namespace {
+
+std::string_view typeName(const Property& p) {
+  switch (p.type) {
+    case PropType::Number:
+      return "a number";
+    case PropType::Bool:
+      return "true or false";
+    case PropType::String:
+      return "a string";
+    case PropType::Enum:
+      return "one of the names below";
+    case PropType::Vec3:
+      return "[x, y, z]";
+    case PropType::Color:
+      return "[r, g, b] or [r, g, b, a]";
+    case PropType::Link:
+      return "an object path";
+    case PropType::BoolMap:
+    case PropType::Clips:
+      return "a JSON object";
+    case PropType::Clicks:
+      return "a click binding";
+  }
+  return "a value";
+}
+
+bool inRange(const Range& r, float v) {
+  if (r.low == Range::Low::Above && !(v > r.min)) return false;
+  if (r.low == Range::Low::AtLeast && !(v >= r.min)) return false;
+  return !r.max || v <= *r.max;
+}
+
+float clampInto(const Range& r, float v) {
+  if (v < r.min) v = r.min;
+  if (r.max && v > *r.max) v = *r.max;
+  return v;
+}
+
+// "'mass' must be above 0 kg, not -2", "'spread' is in degrees, 0 to 180, not 200".
+std::string rangeFault(const Property& p, float v) {
+  const Range& r = p.range;
+  std::string unit = p.unit.empty() ? "" : " " + std::string(p.unit);
+  if (r.max) {
+    std::string low = r.low == Range::Low::Above ? "above " : "";
+    if (p.unit.empty())
+      return fmt::format("'{}' takes {}{} to {}, not {}", p.name, low, r.min, *r.max, v);
+    return fmt::format("'{}' is in {}, {}{} to {}, not {}", p.name, p.unit, low, r.min, *r.max, v);
+  }
+  return fmt::format("'{}' must be {} {}{}, not {}", p.name,
+                     r.low == Range::Low::Above ? "above" : "at least", r.min, unit, v);
+}
+
+std::string enumFault(const Property& p, const std::string& given) {
+  if (p.names.size() <= 3) {
+    std::vector<std::string_view> first(p.names.begin(), p.names.end() - 1);
+    return fmt::format("'{}' is {} or {}, not '{}'", p.name, fmt::join(first, ", "), p.names.back(),
+                       given);
+  }
+  return fmt::format("'{}' takes one of {}, not '{}'", p.name, fmt::join(p.names, ", "), given);
+}
+
+std::string lowercase(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out)
+    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+}  // namespace
+
+// What a kind's rules see of the object the compiler is at.
+class ObjectKindContext : public KindContext {
+ public:
+  ObjectKindContext(Compiler& compiler, size_t index)
+      : c_(compiler), index_(index), node_(compiler.node(static_cast<int>(index))) {}
+
+  ObjectComponents& components() override { return c_.object(index_).components; }
+  bool declares(std::string_view kind) const override {
+    return node_.components.count(std::string(kind)) != 0;
+  }
+  bool wroteOn(std::string_view kind, std::string_view property) const override {
+    auto it = node_.components.find(std::string(kind));
+    return it != node_.components.end() && it->second.properties.contains(property);
+  }
+  int linked(std::string_view property) const override {
+    auto it = links_.find(std::string(current_) + "." + std::string(property));
+    return it == links_.end() ? -1 : it->second;
+  }
+  bool nodeDeclares(int node, std::string_view kind) const override {
+    return c_.node(node).components.count(std::string(kind)) != 0;
+  }
+  int childCount(int node) const override { return static_cast<int>(c_.childrenOf(node).size()); }
+  int childrenDeclaring(std::string_view kind) const override {
+    int n = 0;
+    for (int k : c_.childrenOf(static_cast<int>(index_)))
+      n += nodeDeclares(k, kind) ? 1 : 0;
+    return n;
+  }
+  bool parentDeclares(std::string_view kind) const override {
+    int parent = c_.parentOf(static_cast<int>(index_));
+    return parent >= 0 && nodeDeclares(parent, kind);
+  }
+  std::string pathOf(int node) const override { return c_.objectPath(node); }
+  void fault(std::string_view kind, std::string_view property, std::string sentence) override {
+    auto it = node_.components.find(std::string(kind));
+    Origin at = it == node_.components.end() ? node_.origin
+                : property.empty()           ? it->second.origin
+                                             : it->second.originOf(std::string(property));
+    c_.faults().add(at.file, at.pointer,
+                    fmt::format("object '{}', {}: {}", c_.objectPath(static_cast<int>(index_)),
+                                kind, sentence));
+  }
+
+  void at(std::string_view kind) { current_ = kind; }
+  void link(std::string_view property, int node) {
+    links_[std::string(current_) + "." + std::string(property)] = node;
+  }
+
+ private:
+  Compiler& c_;
+  size_t index_;
+  const RawNode& node_;
+  std::string_view current_;
+  std::map<std::string, int> links_;
+};
+
+void Compiler::compileComponents(size_t i) {
+  const RawNode& n = *nodes_[i];
+  ObjectKindContext context(*this, i);
+  for (const auto& [name, c] : n.components) {
+    const ComponentKind* kind = findKind(name);
+    if (kind == nullptr) {
+      faults_.add(c.origin.file, c.origin.pointer,
+                  fmt::format("object '{}': unknown component kind '{}'",
+                              objectPath(static_cast<int>(i)), name));
+      continue;
+    }
+    context.at(kind->name);
+    compileComponent(i, *kind, c, context);
+  }
+  for (const ComponentKind* kind : allKinds()) {
+    if (!kind->objectRules || n.components.count(std::string(kind->name)) == 0) continue;
+    context.at(kind->name);
+    kind->objectRules(context);
+  }
+}
+
+void Compiler::compileComponent(size_t i, const ComponentKind& kind, const RawComponent& c,
+                                ObjectKindContext& context) {
+  ObjectComponents& oc = bp_.objects[i].components;
+  // Worded only when a fault needs it: most components have none.
+  auto where = [&] {
+    return fmt::format("object '{}', {}", objectPath(static_cast<int>(i)), kind.name);
+  };
+  for (const auto& [name, unused] : c.properties.items()) {
+    if (kind.property(name) == nullptr) {
+      Origin at = c.originOf(name);
+      faults_.add(at.file, at.pointer, fmt::format("{}: unknown property '{}'", where(), name));
+    }
+  }
+  std::unique_ptr<void, void (*)(void*)> data(kind.make(), kind.type->destroy);
+  for (const Property& p : kind.properties) {
+    std::string name(p.name);
+    auto bad = [&](const std::string& sentence) {
+      Origin at = c.originOf(name);
+      faults_.add(at.file, at.pointer, where() + ": " + sentence);
+    };
+    if (!c.properties.contains(name)) {
+      if (!p.required.empty()) bad(std::string(p.required));
+      continue;
+    }
+    if (p.type == PropType::Clicks) {
+      compileClicks(i, c.properties[name], c.originOf(name), where());
+      continue;
+    }
+    if (p.type == PropType::Link) {
+      const Json& v = c.properties[name];
+      if (!v.is_string()) {
+        bad(fmt::format("'{}' takes {}, not {}", name, typeName(p), describeJson(v)));
+        continue;
+      }
+      std::string path = v.get<std::string>();
+      // An override written in the scene resolves from the scene, not from the prefab.
+      int base = c.originOf(name).base;
+      int node = resolve(path, base);
+      if (node < 0) {
+        bad(fmt::format("'{}': no object at '{}'; {}", name, path, pathHint(base)));
+        continue;
+      }
+      bp_.objects[i].links.push_back({kind.type, &p, node});
+      context.link(p.name, node);
+      continue;
+    }
+    if (std::optional<PropValue> v = readProperty(p, c, bad)) p.set(data.get(), *v);
+  }
+  if (oc.find(*kind.type) != nullptr) {
+    faults_.add(
+        c.origin.file, c.origin.pointer,
+        fmt::format("object '{}': an object carries one {}; put {} on a child object",
+                    objectPath(static_cast<int>(i)), lowercase(kind.type->name), kind.name));
+    return;
+  }
+  oc.put(*kind.type, data.release());
+  if (kind.check) kind.check(context);
+}
+
+std::optional<PropValue> Compiler::readProperty(
+    const Property& p, const RawComponent& c, const std::function<void(const std::string&)>& bad) {
+  const Json& v = c.properties[std::string(p.name)];
+  auto wrong = [&]() -> std::optional<PropValue> {
+    if (p.type == PropType::Enum)
+      bad(fmt::format("'{}' takes one of {}, not {}", p.name, fmt::join(p.names, ", "),
+                      describeJson(v)));
+    else
+      bad(fmt::format("'{}' takes {}, not {}", p.name, typeName(p), describeJson(v)));
+    return std::nullopt;
+  };
+  switch (p.type) {
+    case PropType::Number: {
+      if (!v.is_number()) return wrong();
+      float f = v.get<float>();
+      if (!std::isfinite(f)) {
+        bad(fmt::format("'{}' is too large to hold, {}", p.name, v.dump()));
+        return std::nullopt;
+      }
+      if (inRange(p.range, f)) return PropValue(f);
+      if (p.range.clamp) return PropValue(clampInto(p.range, f));
+      bad(rangeFault(p, f));
+      return std::nullopt;
+    }
+    case PropType::Bool:
+      if (!v.is_boolean()) return wrong();
+      return PropValue(v.get<bool>());
+    case PropType::String:
+      if (!v.is_string()) return wrong();
+      return PropValue(v.get<std::string>());
+    case PropType::Enum: {
+      if (!v.is_string()) return wrong();
+      std::string s = v.get<std::string>();
+      for (size_t k = 0; k < p.names.size(); ++k)
+        if (p.names[k] == s) return PropValue(static_cast<int>(k));
+      bad(enumFault(p, s));
+      return std::nullopt;
+    }
+    case PropType::Vec3: {
+      Vec3 out;
+      if (!readVec3(v, out)) return wrong();
+      if (p.range.low != Range::Low::None &&
+          !(inRange(p.range, out.x) && inRange(p.range, out.y) && inRange(p.range, out.z))) {
+        bad(fmt::format("every side of '{}' must be {} {}{}", p.name,
+                        p.range.low == Range::Low::Above ? "above" : "at least", p.range.min,
+                        p.unit.empty() ? "" : " " + std::string(p.unit)));
+        return std::nullopt;
+      }
+      return PropValue(out);
+    }
+    case PropType::Color: {
+      if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return wrong();
+      Color rgba{0.0f, 0.0f, 0.0f, 1.0f};
+      for (size_t k = 0; k < v.size(); ++k) {
+        if (!v[k].is_number()) return wrong();
+        rgba[k] = v[k].get<float>();
+      }
+      return PropValue(rgba);
+    }
+    case PropType::BoolMap: {
+      if (!v.is_object()) return wrong();
+      BoolMap map;
+      for (const auto& [name, b] : v.items()) {
+        if (b.is_boolean()) {
+          map[name] = b.get<bool>();
+        } else {
+          bad(fmt::format("parameter '{}' must be true or false", name));
+        }
+      }
+      return PropValue(std::move(map));
+    }
+    case PropType::Clips: {
+      if (!v.is_object()) return wrong();
+      ClipMap clips;
+      for (const auto& item : v.items()) {
+        const std::string& name = item.key();
+        if (auto clip = compileClip(item.value(), [&](const std::string& sentence) {
+              bad(fmt::format("clip '{}': {}", name, sentence));
+            }))
+          clips[name] = std::move(*clip);
+      }
+      return PropValue(std::move(clips));
+    }
+    case PropType::Link:
+    case PropType::Clicks:
+      break;  // read by compileComponent
+  }
+  return std::nullopt;
+}
+
+// onClick: "path/Script.Operation", {"call": "path/Script.Operation", "arg": 3}, or a list.
+void Compiler::compileClicks(size_t i, const Json& v, const Origin& at, const std::string& where) {
+  if (v.is_array()) {
+    for (size_t k = 0; k < v.size(); ++k) {
+      Origin each{at.file, at.pointer + "/" + std::to_string(k), at.base};
+      compileClick(i, v[k], each, where);
+    }
+  } else {
+    compileClick(i, v, at, where);
+  }
+}
+
+void Compiler::compileClick(size_t i, const Json& v, const Origin& at, const std::string& where) {
+  auto bad = [&](const std::string& sentence) {
+    faults_.add(at.file, at.pointer, where + ": " + sentence);
+  };
+  std::string call;
+  std::optional<int> arg;
+  if (v.is_string()) {
+    call = v.get<std::string>();
+  } else if (v.is_object() && v.contains("call") && v["call"].is_string()) {
+    call = v["call"].get<std::string>();
+    if (v.contains("arg")) {
+      if (!v["arg"].is_number_integer()) return bad("a click's \"arg\" must be an integer");
+      arg = v["arg"].get<int>();
+    }
+  } else {
+    return bad(
+        "a click binding is \"path/Script.Operation\" or {\"call\": \"path/Script.Operation\", "
+        "\"arg\": N}");
+  }
+  size_t slash = call.rfind('/');
+  size_t dot = call.find('.', slash == std::string::npos ? 0 : slash);
+  if (slash == std::string::npos || dot == std::string::npos)
+    return bad(fmt::format("'{}' is not of the form path/Script.Operation", call));
+  std::string path = call.substr(0, slash);
+  std::string script = call.substr(slash + 1, dot - slash - 1);
+  std::string opName = call.substr(dot + 1);
+  int n = resolve(path, at.base);
+  if (n < 0)
+    return bad(fmt::format("click target: no object at '{}'; {}", path, pathHint(at.base)));
+  const RawNode& target = *nodes_[static_cast<size_t>(n)];
+  for (size_t k = 0; k < target.scripts.size(); ++k) {
+    if (target.scripts[k].type != script) continue;
+    const ScriptType* t = registry_.find(script);
+    if (t == nullptr) return;  // already reported on the target
+    const OpInfo* op = t->op(opName);
+    if (op == nullptr) return bad(fmt::format("{} has no operation '{}'", script, opName));
+    if (arg && !op->takesInt) return bad(fmt::format("{}.{} takes no argument", script, opName));
+    bp_.objects[i].onClick.push_back({ScriptNodeRef{n, static_cast<int>(k)}, op, arg.value_or(0)});
+    return;
+  }
+  bad(fmt::format("click target: object '{}' has no {}", objectPath(n), script));
+}

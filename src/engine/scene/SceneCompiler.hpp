@@ -1,0 +1,71 @@
+#pragma once
+
+// The scene compiler's state while it turns raw nodes into a blueprint. Split over
+// SceneCompile.cpp (the tree, references, script fields), ComponentCompile.cpp (components by
+// their kind tables, click bindings) and ClipCompile.cpp.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/kinds/ComponentKind.hpp"
+#include "engine/scene/SceneFileParts.hpp"
+
+class Compiler {
+ public:
+  Compiler(const Registry& registry, Faults& faults) : registry_(registry), faults_(faults) {}
+
+  Blueprint run(const std::vector<std::unique_ptr<RawNode>>& roots);
+  std::string objectPath(int index) const;
+  // A path from the top level (base -1) or from the prefab root `base`; -1 when absent.
+  int resolve(std::string_view path, int base) const;
+  std::string pathHint(int base) const;
+
+  const RawNode& node(int index) const { return *nodes_[static_cast<size_t>(index)]; }
+  int parentOf(int index) const { return parents_[static_cast<size_t>(index)]; }
+  const std::vector<int>& childrenOf(int index) const {
+    return children_[static_cast<size_t>(index)];
+  }
+  ObjectBlueprint& object(size_t index) { return bp_.objects[index]; }
+  Faults& faults() { return faults_; }
+  // The raw node declares a component whose data is of this type.
+  bool declaresType(int node, const ComponentType& type) const;
+
+ private:
+  void flatten(const RawNode& n, int parent);
+  void compileNode(size_t i);
+  void compileComponents(size_t i);
+  void compileComponent(size_t i, const ComponentKind& kind, const RawComponent& c,
+                        class ObjectKindContext& context);
+  std::optional<PropValue> readProperty(const Property& p, const RawComponent& c,
+                                        const std::function<void(const std::string&)>& bad);
+  void compileClicks(size_t i, const Json& v, const Origin& at, const std::string& where);
+  void compileClick(size_t i, const Json& v, const Origin& at, const std::string& where);
+  void compileFields(size_t i, const RawScript& rs, ScriptBlueprint& sb);
+  std::optional<BlueprintValue> convert(const FieldInfo& f, const RawValue& raw,
+                                        const struct Owner& owner);
+
+  const Registry& registry_;
+  Faults& faults_;
+  Blueprint bp_;
+  std::vector<const RawNode*> nodes_;
+  std::vector<int> parents_;
+  std::vector<std::vector<int>> children_;
+  std::vector<int> roots_;
+  std::unordered_map<int, int> byId_;
+};
+
+// "object 'HUD/Timer', UIScript", worded when a message is formatted.
+struct Owner {
+  const Compiler* compiler;
+  int node;
+  std::string_view type;
+  std::string str() const;
+};
+
+// One clip of a clip player: its playback state and keys of time (seconds, in order from 0)
+// with a local position and a rotation as Euler degrees. A channel given by some keys and not
+// by others would leave the object's pose undefined between them: every key or none.
+std::optional<Clip> compileClip(const Json& v, const std::function<void(const std::string&)>& bad);

@@ -1,0 +1,228 @@
+// Every model the generator makes, written as .glb and read back by the game's reader.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "Catalogue.hpp"
+#include "GlbWriter.hpp"
+#include "engine/assets/ModelReader.hpp"
+
+namespace {
+
+struct Generated {
+  std::vector<DraftModel> drafts = allModels();
+  std::vector<Model> models;
+
+  Generated() {
+    for (const DraftModel& draft : drafts) {
+      ModelRead read = readModel(encodeGlb(draft), draft.name() + ".glb");
+      if (!read.model) throw std::runtime_error(read.error);
+      models.push_back(std::move(*read.model));
+    }
+  }
+};
+
+const Generated& generated() {
+  static const Generated all;
+  return all;
+}
+
+const Model& model(const std::string& name) {
+  for (const Model& m : generated().models)
+    if (m.file == name + ".glb") return m;
+  throw std::runtime_error("no model " + name);
+}
+
+const std::vector<std::string> kFireTrucks{
+    "pumper",          "ladder_truck", "tanker",      "rescue",       "crash_tender", "brush_truck",
+    "aerial_platform", "hazmat",       "command_car", "water_tender", "heavy_rescue"};
+
+bool near(Vec3 a, Vec3 b) {
+  return length(a - b) < 1e-5f;
+}
+
+TEST(ModelRoundTrip, EveryPartComesBackWhereItWasBuilt) {
+  for (std::size_t m = 0; m < generated().drafts.size(); ++m) {
+    const DraftModel& draft = generated().drafts[m];
+    const Model& read = generated().models[m];
+    SCOPED_TRACE(draft.name());
+    ASSERT_EQ(read.nodes.size(), draft.nodes().size());
+    EXPECT_EQ(read.triangleCount(), draft.triangleCount());
+    std::set<std::string> names;
+    for (const DraftNode& node : draft.nodes()) {
+      SCOPED_TRACE(node.name);
+      EXPECT_TRUE(names.insert(node.name).second) << "two nodes share the name";
+      int at = read.find(node.name);
+      ASSERT_GE(at, 0);
+      const ModelNode& back = read.nodes[static_cast<std::size_t>(at)];
+      std::string parent =
+          node.parent < 0 ? "" : draft.nodes()[static_cast<std::size_t>(node.parent)].name;
+      EXPECT_EQ(back.parent < 0 ? "" : read.nodes[static_cast<std::size_t>(back.parent)].name,
+                parent);
+      EXPECT_TRUE(near(back.translation, node.translation));
+      EXPECT_NEAR(angleBetween(back.rotation, node.rotation), 0.0f, 0.05f);
+      ASSERT_EQ(back.primitives.size(), node.mesh.parts().size());
+      std::size_t p = 0;
+      for (const auto& [material, part] : node.mesh.parts()) {
+        const ModelPrimitive& primitive = back.primitives[p++];
+        EXPECT_EQ(primitive.material, draft.materials()[static_cast<std::size_t>(material)].name);
+        ASSERT_EQ(primitive.vertices.size(), part.positions.size());
+        for (std::size_t v = 0; v < part.positions.size(); ++v)
+          ASSERT_TRUE(near(primitive.vertices[v].position, part.positions[v])) << "vertex " << v;
+      }
+    }
+  }
+}
+
+// Flat shading: each triangle's corners share its normal, of unit length, on the side its
+// corners wind round counter-clockwise; a face turned inside out shows here.
+TEST(ModelRoundTrip, TrianglesFaceOutWithUnitNormalsAndIndicesInRange) {
+  for (const Model& m : generated().models) {
+    SCOPED_TRACE(m.file);
+    for (const ModelNode& node : m.nodes)
+      for (const ModelPrimitive& p : node.primitives) {
+        ASSERT_EQ(p.indices.size() % 3, 0u);
+        for (std::uint32_t i : p.indices)
+          ASSERT_LT(i, p.vertices.size());
+        for (const ModelVertex& v : p.vertices)
+          ASSERT_NEAR(length(v.normal), 1.0f, 1e-4f);
+        for (std::size_t t = 0; t < p.indices.size(); t += 3) {
+          Vec3 a = p.vertices[p.indices[t]].position;
+          Vec3 facing = cross(p.vertices[p.indices[t + 1]].position - a,
+                              p.vertices[p.indices[t + 2]].position - a);
+          if (length(facing) < 1e-8f) continue;
+          ASSERT_GT(dot(normalize(facing), p.vertices[p.indices[t]].normal), 0.0f)
+              << node.name << " triangle " << t / 3;
+        }
+      }
+  }
+}
+
+TEST(ModelRoundTrip, TheCatalogueHoldsWhatTheLevelsNeed) {
+  std::set<std::string> names;
+  for (const DraftModel& d : generated().drafts)
+    names.insert(d.name());
+  std::vector<std::string> needed = kFireTrucks;
+  needed.insert(needed.end(), {"firefighter",        "person_man",    "person_woman",
+                               "person_child",       "car_sedan",     "van",
+                               "house_brick",        "shop_blue",     "tower_office",
+                               "road_straight",      "road_junction", "tree_round",
+                               "street_light",       "barrel",        "crashed_plane",
+                               "crashed_helicopter", "dock_crane",    "container_20_blue",
+                               "fire_station",       "parking_bay"});
+  for (const std::string& name : needed)
+    EXPECT_TRUE(names.contains(name)) << name;
+}
+
+Bounds nodeBounds(const Model& m, int node) {
+  Bounds b;
+  for (const ModelPrimitive& p : m.nodes[static_cast<std::size_t>(node)].primitives)
+    for (const ModelVertex& v : p.vertices)
+      b.add(m.toModel(node, v.position));
+  return b;
+}
+
+TEST(ModelRoundTrip, FireTrucksAreTruckSizedFaceForwardAndStandOnTheirWheels) {
+  for (const std::string& name : kFireTrucks) {
+    SCOPED_TRACE(name);
+    const Model& truck = model(name);
+    Vec3 size = truck.bounds.size();
+    EXPECT_GT(size.z, 4.5f);
+    EXPECT_LT(size.z, 12.5f);
+    EXPECT_GT(size.x, 1.8f);
+    EXPECT_LT(size.x, 3.2f);
+    EXPECT_GT(size.y, 1.8f);
+    EXPECT_LT(size.y, 5.0f);
+    EXPECT_NEAR(truck.bounds.min.y, 0.0f, 0.01f);
+    EXPECT_LT(truck.triangleCount(), 3000);
+    for (const char* part : {"cab", "body", "light_bar"})
+      EXPECT_GE(truck.find(part), 0) << part;
+    // Left is -x, front is +z; each wheel sits out at its corner, its tyre on the ground.
+    for (auto [wheel, sx, sz] : {std::tuple{"wheel_fl", -1.0f, 1.0f},
+                                 {"wheel_fr", 1.0f, 1.0f},
+                                 {"wheel_rl", -1.0f, -1.0f},
+                                 {"wheel_rr", 1.0f, -1.0f}}) {
+      int at = truck.find(wheel);
+      ASSERT_GE(at, 0) << wheel;
+      Vec3 center = truck.toModel(at, {});
+      EXPECT_GT(center.x * sx, size.x * 0.25f) << wheel;
+      EXPECT_GT(center.z * sz, size.z * 0.15f) << wheel;
+      EXPECT_NEAR(nodeBounds(truck, at).min.y, 0.0f, 0.01f) << wheel;
+    }
+    Bounds lights;
+    for (std::size_t n = 0; n < truck.nodes.size(); ++n)
+      for (const ModelPrimitive& p : truck.nodes[n].primitives)
+        if (p.material == "headlight")
+          for (const ModelVertex& v : p.vertices)
+            lights.add(truck.toModel(static_cast<int>(n), v.position));
+    ASSERT_FALSE(lights.empty);
+    EXPECT_GT(lights.min.z, truck.bounds.max.z - size.z * 0.15f)
+        << "headlights are not at the front";
+  }
+}
+
+TEST(ModelRoundTrip, TheFirefighterHasLimbsToSwingAndKitOnHisBack) {
+  const Model& f = model("firefighter");
+  EXPECT_NEAR(f.bounds.size().y, 1.9f, 0.15f);
+  for (auto [limb, side] :
+       {std::pair{"arm_l", -1.0f}, {"arm_r", 1.0f}, {"leg_l", -1.0f}, {"leg_r", 1.0f}}) {
+    int at = f.find(limb);
+    ASSERT_GE(at, 0) << limb;
+    EXPECT_GT(f.toModel(at, {}).x * side, 0.05f) << limb;
+    // Pivoted at the joint: the limb hangs below its node.
+    EXPECT_LT(nodeBounds(f, at).max.y, f.toModel(at, {}).y + 0.05f) << limb;
+  }
+  int set = f.find("breathing_set");
+  ASSERT_GE(set, 0);
+  EXPECT_LT(nodeBounds(f, set).max.z, 0.0f);
+  EXPECT_GT(nodeBounds(f, f.find("helmet")).max.y, f.bounds.max.y - 0.01f);
+}
+
+TEST(ModelRoundTrip, BuildingsStayInsideThePhonesBudget) {
+  for (const Model& m : generated().models) {
+    if (m.file.starts_with("house_") || m.file.starts_with("shop_") ||
+        m.file.starts_with("tower_") || m.file == "fire_station.glb") {
+      EXPECT_LT(m.triangleCount(), 1000) << m.file;
+      EXPECT_NEAR(m.bounds.min.y, 0.0f, 0.01f) << m.file;
+    }
+  }
+}
+
+TEST(ModelRoundTrip, TheParkingBayLiesFlatWithAMarkAtEachCorner) {
+  const Model& bay = model("parking_bay");
+  EXPECT_LT(bay.bounds.size().y, 0.02f);
+  for (auto [corner, sx, sz] : {std::tuple{"corner_fl", -1.0f, 1.0f},
+                                {"corner_fr", 1.0f, 1.0f},
+                                {"corner_rl", -1.0f, -1.0f},
+                                {"corner_rr", 1.0f, -1.0f}}) {
+    int at = bay.find(corner);
+    ASSERT_GE(at, 0) << corner;
+    Vec3 c = bay.toModel(at, {});
+    EXPECT_GT(c.x * sx, 1.0f) << corner;
+    EXPECT_GT(c.z * sz, 3.0f) << corner;
+  }
+}
+
+TEST(ModelRoundTrip, AFileOnDiskReadsLikeTheBytes) {
+  const DraftModel& draft = generated().drafts.front();
+  std::filesystem::path file = std::filesystem::temp_directory_path() / "roundtrip_model.glb";
+  std::vector<std::uint8_t> bytes = encodeGlb(draft);
+  EXPECT_EQ(bytes, encodeGlb(draft)) << "the same model must give the same bytes";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  ModelRead read = readModel(file);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(read.model) << read.error;
+  EXPECT_EQ(read.model->file, file.string());
+  EXPECT_EQ(read.model->triangleCount(), draft.triangleCount());
+  EXPECT_EQ(read.model->bounds.max, generated().models.front().bounds.max);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "BuildingKit.hpp"
+
+#include <cmath>
+
+void addWindows(MeshBuilder& mesh, const Facade& facade, const WindowGrid& grid, int material) {
+  // Along the wall: x for a wall facing ±z, z for one facing ±x.
+  Vec3 along = std::fabs(facade.normal.z) > 0.5f ? Vec3::right() : Vec3::forward();
+  float step = facade.width / static_cast<float>(grid.columns);
+  for (int row = 0; row < grid.rows; ++row) {
+    float y = grid.firstSill + grid.floorHeight * static_cast<float>(row) + grid.size.y * 0.5f;
+    for (int column = 0; column < grid.columns; ++column) {
+      float offset = -facade.width * 0.5f + step * (static_cast<float>(column) + 0.5f);
+      Vec3 at = facade.center + along * offset + facade.normal * 0.02f;
+      at.y = y;
+      mesh.plate(at, facade.normal, grid.size, material);
+    }
+  }
+}
+
+void addGableRoof(MeshBuilder& mesh, Vec3 size, float eaveY, float rise, float overhang,
+                  int material) {
+  float halfZ = size.z * 0.5f + overhang;
+  float halfX = size.x * 0.5f + overhang;
+  mesh.extrude({{-halfZ, eaveY - 0.1f},
+                {halfZ, eaveY - 0.1f},
+                {halfZ, eaveY},
+                {0.0f, eaveY + rise},
+                {-halfZ, eaveY}},
+               Axis::X, -halfX, halfX, material);
+}
+
+void addFlatRoof(MeshBuilder& mesh, Vec3 size, float roofY, int slab, int parapet) {
+  mesh.plate({0.0f, roofY + 0.01f, 0.0f}, Vec3::up(), {size.x - 0.1f, size.z - 0.1f}, slab);
+  constexpr float kWall = 0.3f;
+  constexpr float kHigh = 0.8f;
+  float y = roofY + kHigh * 0.5f;
+  for (float side : {-1.0f, 1.0f}) {
+    mesh.box({0.0f, y, side * (size.z - kWall) * 0.5f}, {size.x, kHigh, kWall}, parapet);
+    mesh.box({side * (size.x - kWall) * 0.5f, y, 0.0f}, {kWall, kHigh, size.z - 2.0f * kWall},
+             parapet);
+  }
+}

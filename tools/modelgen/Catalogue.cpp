@@ -1,0 +1,13 @@
+#include "Catalogue.hpp"
+
+std::vector<DraftModel> allModels() {
+  std::vector<DraftModel> out;
+  addFireTrucks(out);
+  addPeople(out);
+  addTraffic(out);
+  addBuildings(out);
+  addStreet(out);
+  addWrecks(out);
+  addHarbour(out);
+  return out;
+}
