@@ -4,7 +4,7 @@
 
 set(FT_WEB_PREFIX "${PROJECT_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
     "Where scripts/web-deps installed the cross-built libraries")
-if(NOT EXISTS "${FT_WEB_PREFIX}/lib/libSDL2.a")
+if(NOT EXISTS "${FT_WEB_PREFIX}/lib/libtinygltf.a")
   message(FATAL_ERROR "${FT_WEB_PREFIX}: the cross-built libraries are missing; run scripts/web-deps")
 endif()
 
@@ -44,3 +44,4 @@ ft_web_library(glm::glm INCLUDES ${inc})
 ft_web_library(nlohmann_json::nlohmann_json INCLUDES ${inc})
 ft_web_library(fmt::fmt INCLUDES ${inc})
 ft_web_library(CLI11::CLI11 INCLUDES ${inc})
+ft_web_library(TinyGLTF::TinyGLTF FILES libtinygltf.a INCLUDES ${inc} ${inc}/stb)
