@@ -1,13 +1,15 @@
-// The browser build in headless Chromium: the page loads and draws the splash, a tap answers
-// the privacy notice and Play leads on to level 1, whose objective the browser's back button
-// answers as the game's back key, and the answer to the notice survives a reload (IndexedDB). Run by scripts/web-test; skips with one line
-// when there is no Chromium, no playwright-core or no build.
+// The browser build in headless Chromium: the splash is drawn; taps answer the privacy notice,
+// open the levels and level 1, and Quit ends the game; the back button is the game's back
+// key; the answer survives a reload (IndexedDB); the canvas follows the window at its pixel
+// ratio and two fingers stay apart; the service worker's copy starts offline; refused storage
+// leaves the game playing in memory. Run by scripts/web-test; skips with one line when there
+// is no Chromium, no playwright-core or no build.
 //
 // The viewport is the layout's 1280 x 720 reference screen, so widget positions are those of
 // the menus' scene files at scale 1.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -42,7 +44,7 @@ function serve() {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = normalize(join(site, path === '/' ? 'index.html' : path));
-    if (!file.startsWith(site + '/') || !existsSync(file)) {
+    if (!file.startsWith(site + '/') || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
