@@ -48,8 +48,12 @@ const SoundFrame& SoundSystem::listen(World& world, PhysicsWorld& physics) {
   frame_.loops = {};
   frame_.shots.clear();
   Listener at = listener(world);
-  vehicles(world, physics, at);
-  sources(world, at);
+  // A world held still (paused, or a dialog over it) keeps its loops quiet; the one-shots of
+  // the buttons and dialogs are still heard.
+  if (world.clock().timeScale() > 0.0f) {
+    vehicles(world, physics, at);
+    sources(world, at);
+  }
   crashes(world, physics, at);
   clicks(world);
   cues(world);

@@ -63,6 +63,10 @@ TEST_F(SoundSystemTest, TheEngineRisesWithTheTrucksSpeedAndStopsWithItsControlle
   EXPECT_LE(speed, 1.0f);
   EXPECT_NEAR(frame().loop(Loop::Engine).distance, 10.0f, 8.0f) << "heard from the camera";
 
+  world_.clock().setTimeScale(0.0f);
+  EXPECT_FALSE(frame().loop(Loop::Engine).on) << "paused";
+  world_.clock().setTimeScale(1.0f);
+  EXPECT_TRUE(frame().loop(Loop::Engine).on);
   VehicleControl(t).setEnabled(false);
   EXPECT_FALSE(frame().loop(Loop::Engine).on);
 }
@@ -186,6 +190,42 @@ TEST_F(SoundSystemTest, ACueOnHidingPlaysWhenItsObjectIsTakenAway) {
   EXPECT_EQ(shotsOf(frame(), OneShot::Coin), 1);
   other.destroy();
   EXPECT_TRUE(frame().shots.empty()) << "hidden already";
+}
+
+// A scene of a shown coin, whose cue plays when it is taken, and a hidden dialog.
+class SceneCueTest : public WorldTest {
+ protected:
+  SceneCueTest()
+      : WorldTest({.physics = true, .buildList = {{"Street", [] { return street(); }}}}) {}
+
+  static BlueprintResult street() {
+    Blueprint bp;
+    int coin = addNode(bp, "Coin");
+    bp.objects[static_cast<size_t>(coin)].components.set(
+        SoundCueData{CueSound::Coin, CueWhen::Hidden, 1.0f});
+    int dialog = addNode(bp, "Dialog", -1, false);
+    bp.objects[static_cast<size_t>(dialog)].components.set(
+        SoundCueData{CueSound::Success, CueWhen::Shown, 1.0f});
+    return {std::move(bp), {}};
+  }
+  const SoundFrame& frame() {
+    steps(1);
+    return sound_.listen(world_, *physicsWorld_);
+  }
+
+  SoundSystem sound_;
+};
+
+TEST_F(SceneCueTest, ScenesComingAndGoingSetNoCueOff) {
+  kit_.loader.load("Street");
+  EXPECT_TRUE(frame().shots.empty()) << "loaded";
+  EXPECT_TRUE(frame().shots.empty());
+  kit_.loader.load("Street");
+  EXPECT_TRUE(frame().shots.empty()) << "its shown coin went with the old scene";
+  world_.findPath("Dialog").setActive(true);
+  world_.findPath("Coin").destroy();
+  const SoundFrame& f = frame();
+  EXPECT_EQ(f.shots.size(), 2u) << "the new scene's cues play";
 }
 
 }  // namespace
