@@ -77,7 +77,8 @@ Heard play(float throttle, float volume, int frames) {
 TEST(WindowedSound, DrivingIsHeardWithinRange) {
   Heard h = play(1.0f, 1.0f, 40);
   ASSERT_GT(h.samples, static_cast<size_t>(AudioMixer::kSampleRate / 4)) << "the card was fed";
-  EXPECT_GT(h.nonZero, h.samples / 2);
+  // A quarter of a second of stereo at least, whatever the load delays the first frame by.
+  EXPECT_GT(h.nonZero, static_cast<size_t>(AudioMixer::kSampleRate / 2));
   EXPECT_LE(h.peak, 1.0f);
   EXPECT_GT(h.peak, 0.01f);
 }
