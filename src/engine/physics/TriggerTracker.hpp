@@ -4,7 +4,8 @@
 //
 // Must: report a trigger overlap once when it begins (enter) and once when it ends (exit),
 // and a solid contact once when it begins (hit), to the scripts of both objects, in an order
-// that depends only on the scene and the inputs.
+// that depends only on the scene and the inputs; each hit also with the impulse the solver
+// spent on it in that step, for those who weigh contacts (the sound).
 //
 // Assumes: each object has one collision object, whose user pointer is its PhysicsOwner;
 // the broadphase only pairs what may meet, and Bullet has run the narrow phase for every
