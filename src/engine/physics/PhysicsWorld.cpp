@@ -114,10 +114,12 @@ void PhysicsWorld::step(World& world, float scaledSeconds) {
   sync(world);
   pending_ += static_cast<double>(scaledSeconds);
   const double step = static_cast<double>(kStep);
+  hits_.clear();
   int n = 0;
   while (pending_ >= step && n < kMaxStepsPerFrame) {
     pending_ -= step;
     fixedStep(world);
+    hits_.insert(hits_.end(), tracker_.hits().begin(), tracker_.hits().end());
     ++n;
   }
   if (n == kMaxStepsPerFrame) pending_ = 0.0;
@@ -276,6 +278,22 @@ void PhysicsWorld::fixedStep(World& world) {
       m.emitter->step(world, *world_, *c.get<ParticleEmitterData>(), kStep);
   }
   tracker_.update(*dispatcher_, world);
+}
+
+std::optional<VehicleReading> PhysicsWorld::vehicleReading(World& world, ObjectId id) const {
+  auto it = byObject_.find(keyOf(id));
+  if (it == byObject_.end()) return std::nullopt;
+  const Mirror& m = *it->second;
+  const ObjectComponents* c = world.componentsOf(id);
+  if (!m.active || !m.vehicle || !m.body || !m.body->inWorld() || c == nullptr ||
+      !c->get<VehicleData>())
+    return std::nullopt;
+  const VehicleData& v = *c->get<VehicleData>();
+  VehicleReading r;
+  r.forwardSpeed = m.vehicle->forwardSpeed();
+  r.control = v.enabled && controlsShown(v.controls) && m.body->type() == BodyType::Dynamic;
+  if (r.control) r.throttle = driveInput(world).throttle;
+  return r;
 }
 
 void PhysicsWorld::setDriveInput(float throttle, float steer) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,13 @@ class Log;
 class World;
 class btGhostPairCallback;
 class ObjectComponents;
+
+// What a truck is doing, for those who follow it (the sound).
+struct VehicleReading {
+  float forwardSpeed = 0.0f;  // signed, along its forward axis, units per second
+  float throttle = 0.0f;      // -1..1 as asked of it; 0 while it takes no input
+  bool control = false;       // switched on with its controls shown: it takes input
+};
 
 class PhysicsWorld final : public PhysicsHook {
  public:
@@ -54,6 +62,10 @@ class PhysicsWorld final : public PhysicsHook {
 
   SteeringSource steeringSource() const { return steering_; }
   size_t liveParticles() const;
+  // Empty when the object is no truck in the simulation.
+  std::optional<VehicleReading> vehicleReading(World& world, ObjectId id) const;
+  // The solid contacts that began during the last frame's steps, in the order of their events.
+  const std::vector<ContactHit>& hitsLastFrame() const { return hits_; }
   long stepsTaken() const { return steps_; }
 
  private:
@@ -83,5 +95,6 @@ class PhysicsWorld final : public PhysicsHook {
   double pending_ = 0.0;
   long steps_ = 0;
   DriveInput drive_;
+  std::vector<ContactHit> hits_;
   SteeringSource steering_ = SteeringSource::Buttons;
 };

@@ -84,6 +84,10 @@ class World final : public ObjectSpace, public ScriptHost {
   // Input-phase actions (the scripted runner and the window use these).
   // Presses a button: runs its bindings if it is active and interactable. False otherwise.
   bool click(SceneObject button);
+  // Presses that ran their bindings, and scene switches made, since the world began: those who
+  // follow the world (the sound) count them between frames.
+  uint64_t clicks() const { return clicks_; }
+  uint64_t scenesActivated() const { return scenesActivated_; }
   // Runs `Script.Operation` on an object by name; false (and a log line) when unknown.
   bool call(SceneObject object, std::string_view scriptDotOp, int arg);
   void queuePhysicsEvent(PhysicsEvent event) { physicsEvents_.push_back(event); }
@@ -225,6 +229,8 @@ class World final : public ObjectSpace, public ScriptHost {
   std::vector<GameScript*> afterDispatch_;
   bool dispatchDirty_ = true;
   uint64_t layoutVersion_ = 0;
+  uint64_t clicks_ = 0;
+  uint64_t scenesActivated_ = 0;
   std::vector<uint32_t> destroyQueue_;
   std::vector<PhysicsEvent> physicsEvents_;
   // The vehicle controller's global settings live as long as the world.

@@ -117,6 +117,7 @@ bool World::click(SceneObject button) {
   if (r == nullptr || !r->activeInHierarchy || !r->components.get<ButtonData>() ||
       !r->components.get<ButtonData>()->interactable)
     return false;
+  ++clicks_;
   // The handlers may change the button's bindings (by destroying it, say): walk a copy.
   std::vector<ClickBinding> bindings = r->components.onClick;
   for (const ClickBinding& b : bindings) {
