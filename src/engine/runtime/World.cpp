@@ -260,6 +260,7 @@ Pose World::worldPose(ObjectId id) const {
 void World::setWorldPose(ObjectId id, Pose pose) {
   Record* r = use(id);
   if (r == nullptr) return;
+  markChanged(id.index);
   if (r->parent == kNone) {
     r->local = pose;
     return;
@@ -277,7 +278,10 @@ Pose World::localPose(ObjectId id) const {
 }
 
 void World::setLocalPose(ObjectId id, Pose pose) {
-  if (Record* r = use(id)) r->local = pose;
+  if (Record* r = use(id)) {
+    r->local = pose;
+    markChanged(id.index);
+  }
 }
 
 Vec3 World::localScale(ObjectId id) const {
@@ -286,7 +290,29 @@ Vec3 World::localScale(ObjectId id) const {
 }
 
 void World::setLocalScale(ObjectId id, Vec3 scale) {
-  if (Record* r = use(id)) r->scale = scale;
+  if (Record* r = use(id)) {
+    r->scale = scale;
+    markChanged(id.index);
+  }
+}
+
+void World::markChanged(uint32_t index) {
+  Record& r = records_[index];
+  if (r.changed) return;
+  r.changed = true;
+  changed_.push_back(index);
+}
+
+void World::takeChanged(std::vector<ObjectId>& out) {
+  out.clear();
+  for (uint32_t index : changed_) {
+    Record& r = records_[index];
+    // A reused slot may be listed twice; a freed one not at all.
+    if (!r.changed || !r.alive) continue;
+    r.changed = false;
+    out.push_back(idOf(index));
+  }
+  changed_.clear();
 }
 
 void* World::component(ObjectId id, const ComponentType& type) const {
