@@ -54,6 +54,15 @@ Vec3 lossyScale(World& world, ObjectId id) {
   return s;
 }
 
+// Bullet fills its pools when the world is made; a level meets a few dozen contacts at a
+// time, and more than the pools hold are allocated one by one.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 bool controlsShown(const SceneObject& controls) {
   return !controls.isSet() || (controls.alive() && controls.activeInHierarchy());
 }
@@ -87,7 +96,7 @@ struct PhysicsWorld::Mirror {
 
 PhysicsWorld::PhysicsWorld(Log& log)
     : log_(log),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
