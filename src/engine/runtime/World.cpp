@@ -92,8 +92,11 @@ uint32_t World::allocate() {
     Record& old = records_[index];
     graveyard_[graveKey(idOf(index))] = std::move(old.name);
     uint32_t gen = old.generation + 1;
+    // The slot stays listed as changed until taken, so it is never listed twice.
+    bool listed = old.changed;
     old = Record{};
     old.generation = gen;
+    old.changed = listed;
   } else {
     index = static_cast<uint32_t>(records_.size());
     records_.emplace_back();
@@ -307,10 +310,9 @@ void World::takeChanged(std::vector<ObjectId>& out) {
   out.clear();
   for (uint32_t index : changed_) {
     Record& r = records_[index];
-    // A reused slot may be listed twice; a freed one not at all.
-    if (!r.changed || !r.alive) continue;
     r.changed = false;
-    out.push_back(idOf(index));
+    // A freed slot is no object to look at.
+    if (r.alive) out.push_back(idOf(index));
   }
   changed_.clear();
 }
