@@ -14,6 +14,12 @@
 // firefighter and the traffic, one Bullet step, poses back to the objects, particles, then
 // the trigger and hit events. Follow cameras move last, once per frame. No wall clock and
 // no address enters any decision, so the same inputs give the same run.
+//
+// Cost: a resting static collider (no other physics part) is not followed every frame. It is
+// looked at only when its object or an ancestor moved or changed activity (the world lists
+// them), and its two flags are compared with what Bullet has; everything else is followed
+// every frame. Mirrors are always followed in scene order, the order Bullet's results hang
+// on, and fixed steps walk only the mirrors that do something in them.
 
 #include <cstdint>
 #include <memory>
@@ -72,6 +78,13 @@ class PhysicsWorld final : public PhysicsHook {
   struct Mirror;
 
   void sync(World& world);
+  void syncAll(World& world);
+  void syncChanged(World& world);
+  // Follows one object; false when its object is gone.
+  bool follow(World& world, Mirror& m);
+  void markTree(World& world, ObjectId id);
+  void dropDead();
+  void sortMirrors();
   void rescan(World& world);
   void fit(World& world, Mirror& m, const ObjectComponents& c);
   void fixedStep(World& world);
@@ -89,6 +102,15 @@ class PhysicsWorld final : public PhysicsHook {
   TriggerTracker tracker_;
 
   std::vector<std::unique_ptr<Mirror>> mirrors_;
+  // Views of mirrors_, each in its order: followed every frame, resting static colliders,
+  // those a fixed step moves, follow cameras.
+  std::vector<Mirror*> followed_;
+  std::vector<Mirror*> resting_;
+  std::vector<Mirror*> stepped_;
+  std::vector<Mirror*> cameras_;
+  // Scratch for one frame's changed objects and the resting mirrors they reach.
+  std::vector<ObjectId> changed_;
+  std::vector<Mirror*> due_;
   std::unordered_map<uint64_t, Mirror*> byObject_;
   uint64_t nextSerial_ = 1;
   uint64_t seenLayout_ = UINT64_MAX;

@@ -16,6 +16,7 @@ void World::refreshHierarchy(uint32_t index, std::vector<GameScript*>& toLoad) {
   bool active = !r.staged && r.activeSelf && activeParent(index);
   bool changed = active != r.activeInHierarchy;
   r.activeInHierarchy = active;
+  if (changed) markChanged(index);
   if (changed || active) {
     for (auto& s : r.scripts) {
       ScriptAccess::setActiveInHierarchy(*s, active);
