@@ -14,6 +14,8 @@
   X(Camera)                   \
   X(Light)                    \
   X(Mesh)                     \
+  X(Model)                    \
+  X(Environment)              \
   X(BoxCollider)              \
   X(SphereCollider)           \
   X(CapsuleCollider)          \
@@ -23,7 +25,8 @@
   X(Body)                     \
   X(Wheel)                    \
   X(FollowCamera)             \
-  X(ParticleEmitter)
+  X(ParticleEmitter)          \
+  X(ParticleLook)
 
 // Each kind's table, defined in its own file (<Name>Kind.cpp).
 #define FT_DECLARE_KIND(Name) const ComponentKind& Name##Kind();
