@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/Registration.hpp"
+#include "engine/registry/Registry.hpp"
+#include "engine/render/SceneRenderer.hpp"
+#include "engine/window/WindowedGame.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kShipped = fs::path(FT_TEST_DATA_DIR) / ".." / "content";
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+// A content folder of one scene in a temporary directory, with one shipped model.
+class RenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  RenderTest() {
+    registerGameScripts(registry_);
+    dir_ = fs::temp_directory_path() / ("render_test_" + std::to_string(getpid()));
+    fs::create_directories(dir_ / "models");
+    fs::copy_file(kShipped / "models" / "pumper.glb", dir_ / "models" / "pumper.glb",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(dir_ / "scenes.json") << R"({"scenes": [{"name": "Look", "file": "look.json"}]})";
+  }
+  ~RenderTest() override {
+    game_.reset();
+    fs::remove_all(dir_);
+  }
+
+  // A camera 12 m behind the origin looking along +z, and `objects` in front of it.
+  void open(const std::string& objects) {
+    std::ofstream(dir_ / "look.json") << R"({"objects": [{"name": "Camera", "position": [0, 2, -12],
+             "components": {"Camera": {"fieldOfView": 60}}})"
+                                      << objects << "]}";
+    WindowOptions o;
+    o.run.content = dir_;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.paced = false;
+    game_ = WindowedGame::open(o, registry_, err_);
+    ASSERT_NE(game_, nullptr) << err_.str();
+  }
+  const FramePixels& shot() {
+    EXPECT_TRUE(game_->frame(err_, true)) << err_.str();
+    return game_->lastFrame();
+  }
+  // Pixels where one channel clearly leads the other two.
+  enum class Lead { Red, Green };
+  static int count(const FramePixels& p, Lead lead) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
+      int r = p.rgb[i], g = p.rgb[i + 1], b = p.rgb[i + 2];
+      if (lead == Lead::Red ? (r > 90 && r > 2 * g && r > 2 * b)
+                            : (g > 90 && g > r + 40 && g > b + 40))
+        ++n;
+    }
+    return n;
+  }
+  // Pixels that differ between two frames of one view.
+  static int changed(const FramePixels& a, const FramePixels& b) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
+      if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ++n;
+    return n;
+  }
+  static void pressF3() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F3;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    e.type = SDL_KEYUP;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+
+  Registry registry_;
+  std::ostringstream err_;
+  fs::path dir_;
+  std::unique_ptr<WindowedGame> game_;
+};
+
+// The truck on a green stand-in box: the model replaces the box when its file reads, and the
+// box is drawn, with one message naming the file, when it does not.
+TEST_F(RenderTest, AModelIsDrawnInItsOwnColoursInPlaceOfTheMesh) {
+  struct Case {
+    std::string file;
+    bool drawn;
+  };
+  for (const Case& c : {Case{"models/pumper.glb", true}, Case{"models/missing.glb", false}}) {
+    SCOPED_TRACE(c.file);
+    err_.str("");
+    open(R"(, {"name": "Truck", "rotation": [0, 90, 0], "components": {
+             "Mesh": {"size": [2, 2, 6], "color": [0.1, 0.9, 0.1]},
+             "Model": {"file": ")" +
+         c.file + R"("}}})");
+    const FramePixels& p = shot();
+    if (c.drawn) {
+      EXPECT_GT(count(p, Lead::Red), 800);
+      EXPECT_EQ(count(p, Lead::Green), 0);
+      EXPECT_EQ(err_.str(), "");
+    } else {
+      EXPECT_EQ(count(p, Lead::Red), 0);
+      EXPECT_GT(count(p, Lead::Green), 2000);
+      EXPECT_NE(err_.str().find("missing.glb"), std::string::npos) << err_.str();
+      EXPECT_EQ(shot().rgb.size(), p.rgb.size());
+      EXPECT_EQ(err_.str().find("missing.glb", err_.str().find("missing.glb") + 1),
+                std::string::npos)
+          << "the fault is told once: " << err_.str();
+    }
+    game_.reset();
+  }
+}
+
+TEST_F(RenderTest, TriggerVolumesAreHiddenUntilF3ShowsThemAndF3HidesThemAgain) {
+  open(R"(, {"name": "Zone", "position": [0, 1, 0],
+           "components": {"BoxCollider": {"size": [6, 2, 6], "isTrigger": true}}},
+          {"name": "Wall", "position": [8, 1, 0],
+           "components": {"BoxCollider": {"size": [1, 2, 1]}}})");
+  FramePixels hidden = shot();
+  // The solid collider beside it is drawn either way; the trigger tints what lies behind it.
+  pressF3();
+  FramePixels shown = shot();
+  EXPECT_GT(changed(hidden, shown), 2000);
+  EXPECT_TRUE(game_->sceneRenderer().showTriggers());
+  pressF3();
+  EXPECT_EQ(changed(hidden, shot()), 0);
+  EXPECT_FALSE(game_->sceneRenderer().showTriggers());
+}
+
+// Repeated models and shapes are instanced: the busiest shipped levels stay far under the
+// budget of the software renderer.
+TEST(RenderBudget, AShippedLevelDrawsInFewerThanAHundredCalls) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Registry registry;
+  registerGameScripts(registry);
+  for (const char* level : {"Level01", "Level12"}) {
+    SCOPED_TRACE(level);
+    std::ostringstream err;
+    WindowOptions o;
+    o.run.content = kShipped;
+    o.run.scene = level;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.paced = false;
+    auto game = WindowedGame::open(o, registry, err);
+    ASSERT_NE(game, nullptr) << err.str();
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(game->frame(err)) << err.str();
+    EXPECT_GT(game->sceneRenderer().drawCalls(), 10);
+    EXPECT_LT(game->sceneRenderer().drawCalls(), 100);
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+}  // namespace
