@@ -24,6 +24,25 @@ SceneView viewOf(const World& world, ObjectId id, const CameraData* camera) {
   return v;
 }
 
+// A follow camera springs towards its place behind the target over its first frames, from
+// wherever the scene put it (often inside the truck). Until it is at least halfway out, the
+// view is drawn from that place instead, so the first frames never look out of the cab.
+SceneView followView(const World& world, ObjectId id, const FollowCameraData& follow,
+                     const CameraData* camera) {
+  SceneView v = viewOf(world, id, camera);
+  if (!follow.target.alive()) return v;
+  Pose t = world.worldPose(follow.target.id());
+  glm::vec3 target = toGlm(t.position);
+  if (glm::length(v.eye - target) >= 0.5f * follow.distance) return v;
+  glm::vec3 ahead = toGlm(t.rotation * Vec3::forward());
+  ahead.y = 0.0f;
+  ahead = glm::length(ahead) > 1e-6f ? glm::normalize(ahead) : glm::vec3(0.0f, 0.0f, 1.0f);
+  v.eye = target - ahead * follow.distance + glm::vec3(0.0f, follow.height, 0.0f);
+  v.forward = glm::normalize(target + glm::vec3(0.0f, follow.lookHeight, 0.0f) - v.eye);
+  v.up = glm::vec3(0.0f, 1.0f, 0.0f);
+  return v;
+}
+
 }  // namespace
 
 SceneView chooseView(const World& world, const std::vector<SceneObject>& objects) {
@@ -34,7 +53,8 @@ SceneView chooseView(const World& world, const std::vector<SceneObject>& objects
     const ObjectComponents* c = world.componentsOf(o.id());
     if (c == nullptr) continue;
     // The follow camera is the one the player drives by.
-    if (c->get<FollowCameraData>()) return viewOf(world, o.id(), c->get<CameraData>());
+    if (const FollowCameraData* follow = c->get<FollowCameraData>())
+      return followView(world, o.id(), *follow, c->get<CameraData>());
     const CameraData* data = c->get<CameraData>();
     if (data != nullptr && !camera) camera = viewOf(world, o.id(), data);
     if (c->get<VehicleData>() && !truck) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// Where the scene is seen from: the first active follow camera, else the first active
-// `Camera`, else a view behind the first vehicle, else one over the origin.
+// Where the scene is seen from: the first active follow camera (from its place behind the
+// target while it is still springing out of it), else the first active `Camera`, else a view
+// behind the first vehicle, else one over the origin.
 
 #include <vector>
 
