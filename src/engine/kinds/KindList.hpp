@@ -15,6 +15,7 @@
   X(Light)                    \
   X(Mesh)                     \
   X(Model)                    \
+  X(Road)                     \
   X(Environment)              \
   X(BoxCollider)              \
   X(SphereCollider)           \

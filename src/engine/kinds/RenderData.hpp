@@ -36,6 +36,14 @@ struct ModelData {
   std::optional<std::array<float, 4>> tint;  // unset: the model's own colours
 };
 
+// A road drawn from the object's origin through each of its children in order, laid with
+// pieces of `file` end to end, squashed to `height` so wheels stay on the ground.
+struct RoadData {
+  static constexpr std::string_view kComponentName = "Road";
+  std::string file = "models/road_straight.glb";
+  float height = 0.03f;  // metres
+};
+
 // The light and air of a level; a scene without one is drawn at midday.
 enum class TimeOfDay : uint8_t { Day, Dusk, Night };
 
