@@ -3,6 +3,7 @@
 // number of frames (run with --benchmark_filter and LP_NUM_THREADS=2 for the phone figure).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -41,6 +42,7 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   }
   double startMemory = 0.0;
   long frames = 0;
+  auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     if (!game->frame(err)) {
       state.SkipWithError("the level ended");
@@ -48,11 +50,12 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
     }
     if (++frames == 60) startMemory = residentMegabytes();
   }
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  // Wall time: the driver's rasterizer threads do the drawing, not this one.
+  std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  state.counters["fps"] = static_cast<double>(frames) / wall.count();
   state.counters["drawCalls"] = game->sceneRenderer().drawCalls();
   state.counters["MB_growth_after_60"] = residentMegabytes() - startMemory;
 }
-BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(1200);
+BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(1200)->UseRealTime();
 
 }  // namespace

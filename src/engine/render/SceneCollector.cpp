@@ -17,6 +17,7 @@ constexpr glm::vec4 kSolidGrey{0.62f, 0.62f, 0.66f, 1.0f};
 constexpr glm::vec4 kTriggerColor{0.25f, 0.90f, 0.45f, 0.30f};
 // A lit corner glows this colour over its paint.
 constexpr glm::vec4 kCornerLit{0.3f, 1.0f, 0.4f, 1.0f};
+constexpr float kRoadLift = 0.02f;  // metres
 
 glm::vec3 toGlm(Vec3 v) {
   return {v.x, v.y, v.z};
@@ -96,6 +97,7 @@ void SceneCollector::collect(const World& world, const std::vector<SceneObject>&
     if (c == nullptr) continue;
     glm::mat4 at = worldMatrix(world, o.id());
     addParticles(world, o.id(), at, salt, out);
+    if (const RoadData* road = c->get<RoadData>()) addRoad(world, o.id(), *road, options, out);
     if (const ModelData* m = c->get<ModelData>()) {
       if (const GpuModel* model = models_.get(m->file)) {
         glm::mat4 fit = glm::translate(at, toGlm(m->offset)) *
@@ -215,6 +217,40 @@ bool SceneCollector::cornerHeld(const World& world, ObjectId id, glm::vec3 corne
     return glm::all(glm::lessThanEqual(v.min, trigger.max)) &&
            glm::all(glm::lessThanEqual(trigger.min, v.max));
   });
+}
+
+// Each leg runs half a road's width past both its ends, so legs meet at corners; pieces are
+// stretched along the leg to fit it with whole pieces.
+void SceneCollector::addRoad(const World& world, ObjectId id, const RoadData& road,
+                             const CollectOptions& options, DrawList& out) {
+  const GpuModel* piece = models_.get(road.file);
+  if (piece == nullptr) return;
+  Vec3 size = piece->bounds.size();
+  if (size.z <= 0.0f || size.y <= 0.0f) return;
+  std::vector<glm::vec3> points{toGlm(world.worldPose(id).position)};
+  for (int i = 0; i < world.childCount(id); ++i)
+    points.push_back(toGlm(world.worldPose(world.child(id, i)).position));
+  for (size_t i = 1; i < points.size(); ++i) {
+    glm::vec3 a(points[i - 1].x, 0.0f, points[i - 1].z);
+    glm::vec3 b(points[i].x, 0.0f, points[i].z);
+    float length = glm::length(b - a);
+    if (length < 1e-3f) continue;
+    glm::vec3 dir = (b - a) / length;
+    a -= dir * (0.5f * size.x);
+    length += size.x;
+    int pieces = std::max(1, static_cast<int>(std::lround(length / size.z)));
+    float stretch = length / (static_cast<float>(pieces) * size.z);
+    float yaw = std::atan2(dir.x, dir.z);
+    for (int k = 0; k < pieces; ++k) {
+      // Lifted off the ground it lies on, whose top would fight its surface for depth.
+      glm::vec3 middle = a + dir * ((static_cast<float>(k) + 0.5f) * length / pieces) +
+                         glm::vec3(0.0f, kRoadLift, 0.0f);
+      glm::mat4 m = glm::translate(glm::mat4(1.0f), middle) *
+                    glm::mat4_cast(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f))) *
+                    glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, road.height / size.y, stretch));
+      out.addSolid(piece->whole, {m, glm::vec4(1.0f), {options.glow, 1.0f, 1.0f, 0.0f}});
+    }
+  }
 }
 
 void SceneCollector::addColliders(const World& world, ObjectId id, const glm::mat4& model,

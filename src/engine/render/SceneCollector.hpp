@@ -6,7 +6,7 @@
 // its colliders (triggers only while they are shown, see-through); pose a vehicle model's
 // wheels as its physics wheels turn and steer; flash light bars; light a bay's painted
 // corner while a vehicle stands in the trigger beside it; emit the particles of emitters and
-// looks. Change nothing in the world.
+// looks; lay roads along their points. Change nothing in the world.
 //
 // Assumes: a wheel node and a physics wheel are the same wheel when they are on the same
 // side and in the same place front to back; a corner node belongs to the nearest trigger
@@ -16,6 +16,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/kinds/RenderData.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/render/GpuModel.hpp"
 #include "engine/render/UnitShapes.hpp"
@@ -47,6 +48,8 @@ class SceneCollector {
                 const glm::vec4& tint, const CollectOptions& options, DrawList& out);
   void addWheels(const World& world, ObjectId id, const GpuModel& model, const glm::mat4& at,
                  const DrawInstance& base, DrawList& out, bool& posed);
+  void addRoad(const World& world, ObjectId id, const RoadData& road, const CollectOptions& options,
+               DrawList& out);
   bool cornerHeld(const World& world, ObjectId id, glm::vec3 corner) const;
   void addColliders(const World& world, ObjectId id, const glm::mat4& at, bool showTriggers,
                     DrawList& out);

@@ -105,6 +105,9 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
+  // Depths pushed away from the sun keep lit faces from shadowing themselves in stripes.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
   glUseProgram(shadow_->id());
   setMat4(*shadow_, "lightViewProjection", lightViewProjection);
   size_t first = 0;
@@ -113,6 +116,7 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection) {
     first += b.instances.size();
     ++drawCalls_;
   }
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
