@@ -12,6 +12,7 @@
 
 #include "app/Registration.hpp"
 #include "engine/registry/Registry.hpp"
+#include "engine/render/SceneCollector.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/window/WindowedGame.hpp"
 
@@ -141,6 +142,63 @@ TEST_F(RenderTest, TriggerVolumesAreHiddenUntilF3ShowsThemAndF3HidesThemAgain) {
   pressF3();
   EXPECT_EQ(changed(hidden, shot()), 0);
   EXPECT_FALSE(game_->sceneRenderer().showTriggers());
+}
+
+// The water jet of an emitter, in its default look, and flames of a fire look on a box
+// whose box they replace; an emitter switched off shows nothing.
+TEST_F(RenderTest, ParticlesShowTheWaterJetAndTheFlames) {
+  for (bool emitting : {true, false}) {
+    SCOPED_TRACE(emitting);
+    open(std::string(R"(, {"name": "Nozzle", "position": [-3, 2, 0], "rotation": [0, 90, 0],
+           "components": {"ParticleEmitter": {"rate": 60, "speed": 5, "lifetime": 1,
+                                              "emitting": )") +
+         (emitting ? "true" : "false") + R"(}}},
+          {"name": "Fire", "position": [3, 1, 0], "components": {
+           "Mesh": {"size": [2, 2, 2], "color": [0.1, 0.9, 0.1]},
+           "ParticleLook": {"look": "fire", "size": 0.8, "rate": 40, "lifetime": 1}}})");
+    for (int i = 0; i < 60; ++i)
+      ASSERT_TRUE(game_->frame(err_)) << err_.str();
+    const FramePixels& p = shot();
+    int water = 0;
+    int flames = 0;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
+      int r = p.rgb[i], g = p.rgb[i + 1], b = p.rgb[i + 2];
+      // Brighter and greener than any sky.
+      if (b > 235 && g > 170 && r > 100 && r < 190) ++water;
+      if (r > 200 && g > 60 && g < 200 && b < 90) ++flames;
+    }
+    if (emitting) {
+      EXPECT_GT(water, 100);
+    } else {
+      EXPECT_EQ(water, 0);
+    }
+    EXPECT_GT(flames, 100);
+    EXPECT_EQ(count(p, Lead::Green), 0) << "the flames replace the fire's box";
+    game_.reset();
+  }
+}
+
+TEST(LightBar, FlashesAtMostThreeTimesASecondAndShinesSteadilyWhenFlashingIsOff) {
+  // Sampled at 240 Hz over 4 s: each half lights up at most 12 times.
+  for (bool flashing : {true, false}) {
+    SCOPED_TRACE(flashing);
+    int rises = 0;
+    float last = lightBarFlash(0.0, flashing).x;
+    for (int i = 1; i <= 960; ++i) {
+      glm::vec2 f = lightBarFlash(i / 240.0, flashing);
+      if (f.x > 0.5f && last <= 0.5f) ++rises;
+      last = f.x;
+      if (!flashing) {
+        EXPECT_EQ(f, glm::vec2(1.0f, 1.0f));
+      }
+      // The halves never go dark together.
+      EXPECT_GT(std::max(f.x, f.y), 0.5f);
+    }
+    EXPECT_LE(rises, 12);
+    if (flashing) {
+      EXPECT_GE(rises, 4);
+    }
+  }
 }
 
 // Repeated models and shapes are instanced: the busiest shipped levels stay far under the
