@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 // Half the side of the square the shadow map covers, centred ahead of the camera.
 constexpr float kShadowReach = 45.0f;
 
@@ -122,7 +122,7 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection) {
 
 void SceneRenderer::skyPass(const glm::mat4& viewProjection, glm::vec3 eye,
                             const SceneLight& light) {
-  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glUseProgram(sky_->id());
   setMat4(*sky_, "inverseViewProjection", glm::inverse(viewProjection));
@@ -135,7 +135,7 @@ void SceneRenderer::skyPass(const glm::mat4& viewProjection, glm::vec3 eye,
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::spritePass(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right,
@@ -205,8 +205,6 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   glViewport(0, 0, width, height);
   glClearColor(light.skyHorizon.r, light.skyHorizon.g, light.skyHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  skyPass(viewProjection, view.eye, light);
-
   glUseProgram(lit_->id());
   setMat4(*lit_, "viewProjection", viewProjection);
   setMat4(*lit_, "lightViewProjection", lightViewProjection);
@@ -227,6 +225,8 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     first += b.instances.size();
     ++drawCalls_;
   }
+  skyPass(viewProjection, view.eye, light);
+  glUseProgram(lit_->id());
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

@@ -9,9 +9,10 @@
 // Assumes: y up, z forward, x right (a left-handed frame, as platform/Math.hpp states).
 //
 // Algorithm: pick the camera and the light; collect the draw list (one batch per mesh);
-// render the sun's shadow map over the area in view; draw the sky, the solid batches, the
-// see-through ones and the particles without depth writes. Each batch is one instanced draw
-// call, so the count grows with the kinds of things in view, not their number.
+// render the sun's shadow map over the area in view; draw the solid batches, the sky where
+// they left the far plane, the see-through ones and the particles without depth writes. Each batch
+// is one instanced draw call, so the count grows with the kinds of things in view, not their
+// number.
 
 #include <filesystem>
 #include <memory>

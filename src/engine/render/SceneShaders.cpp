@@ -18,7 +18,10 @@ out vec4 lightSpace;
 void main() {
   vec4 world = instanceModel * vec4(position, 1.0);
   worldPosition = world.xyz;
-  worldNormal = transpose(inverse(mat3(instanceModel))) * normal;
+  // The inverse transpose of a rotation times a scale, without an inverse per vertex.
+  mat3 m = mat3(instanceModel);
+  vec3 squares = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  worldNormal = m * (normal / squares);
   baseColor = color * instanceTint;
   // A flashing part lights its left and right halves in turn.
   float flash = instanceGlow.w > 0.5 ? (position.x < 0.0 ? instanceGlow.y : instanceGlow.z) : 1.0;
@@ -81,13 +84,14 @@ const char* const kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle over the screen; each pixel looks up the sky along its view ray.
+// One triangle over the screen at the far plane, drawn after the solid geometry so only the
+// pixels nothing covers look up the sky along their view ray.
 const char* const kSkyVertex = R"(#version 330 core
 out vec2 ndc;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
   ndc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
