@@ -36,8 +36,9 @@ class RenderTest : public ::testing::Test {
     registerGameScripts(registry_);
     dir_ = fs::temp_directory_path() / ("render_test_" + std::to_string(getpid()));
     fs::create_directories(dir_ / "models");
-    fs::copy_file(kShipped / "models" / "pumper.glb", dir_ / "models" / "pumper.glb",
-                  fs::copy_options::overwrite_existing);
+    for (const char* model : {"pumper.glb", "parking_bay.glb"})
+      fs::copy_file(kShipped / "models" / model, dir_ / "models" / model,
+                    fs::copy_options::overwrite_existing);
     std::ofstream(dir_ / "scenes.json") << R"({"scenes": [{"name": "Look", "file": "look.json"}]})";
   }
   ~RenderTest() override {
@@ -45,11 +46,11 @@ class RenderTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  // A camera 12 m behind the origin looking along +z, and `objects` in front of it.
-  void open(const std::string& objects) {
-    std::ofstream(dir_ / "look.json") << R"({"objects": [{"name": "Camera", "position": [0, 2, -12],
-             "components": {"Camera": {"fieldOfView": 60}}})"
-                                      << objects << "]}";
+  // A camera 12 m behind the origin looking along +z, or `camera`, and `objects`.
+  void open(const std::string& objects,
+            const std::string& camera = R"({"name": "Camera", "position": [0, 2, -12],
+             "components": {"Camera": {"fieldOfView": 60}}})") {
+    std::ofstream(dir_ / "look.json") << R"({"objects": [)" << camera << objects << "]}";
     WindowOptions o;
     o.run.content = dir_;
     o.width = kWidth;
@@ -174,6 +175,49 @@ TEST_F(RenderTest, ParticlesShowTheWaterJetAndTheFlames) {
     }
     EXPECT_GT(flames, 100);
     EXPECT_EQ(count(p, Lead::Green), 0) << "the flames replace the fire's box";
+    game_.reset();
+  }
+}
+
+// A bay's painted corners seen from above, with a vehicle whose box covers all four corner
+// volumes, or stands clear of them.
+TEST_F(RenderTest, ABaysCornersLightWhileAVehicleHoldsTheirVolumes) {
+  const std::string corners = R"(
+    {"name": "C1", "position": [-1.2, 1, 2], "components": {"BoxCollider": {"size": [1.6, 2, 1.6], "isTrigger": true}}},
+    {"name": "C2", "position": [1.2, 1, 2], "components": {"BoxCollider": {"size": [1.6, 2, 1.6], "isTrigger": true}}},
+    {"name": "C3", "position": [-1.2, 1, -2], "components": {"BoxCollider": {"size": [1.6, 2, 1.6], "isTrigger": true}}},
+    {"name": "C4", "position": [1.2, 1, -2], "components": {"BoxCollider": {"size": [1.6, 2, 1.6], "isTrigger": true}}},
+    {"name": "Paint", "components": {"Model": {"file": "models/parking_bay.glb", "scale": [1.2, 1, 0.6]}}})";
+  struct Case {
+    float x;
+    bool lit;
+  };
+  for (const Case& c : {Case{0.0f, true}, Case{9.0f, false}}) {
+    SCOPED_TRACE(c.x);
+    // On the ground, the vehicle stays where it is put.
+    open(
+        R"(,
+             {"name": "Ground", "position": [0, -0.5, 0], "components": {
+              "BoxCollider": {"size": [40, 1, 40]}, "Body": {"type": "static"}}},
+             {"name": "Bay", "children": [)" +
+            corners + R"(]},
+             {"name": "Van", "position": [)" +
+            std::to_string(c.x) + R"(, 0.6, 0], "components": {
+              "BoxCollider": {"size": [2, 1, 4.5]},
+              "Vehicle": {}, "Mesh": {"size": [0.5, 0.5, 0.5], "color": [0.2, 0.2, 0.2]}},
+              "children": [
+              {"name": "W1", "position": [-1, -0.3, 1.6], "components": {"Wheel": {"radius": 0.3}}},
+              {"name": "W2", "position": [1, -0.3, 1.6], "components": {"Wheel": {"radius": 0.3}}},
+              {"name": "W3", "position": [-1, -0.3, -1.6], "components": {"Wheel": {"radius": 0.3}}},
+              {"name": "W4", "position": [1, -0.3, -1.6], "components": {"Wheel": {"radius": 0.3}}}]})",
+        R"({"name": "Top", "position": [0, 8, 0], "rotation": [90, 0, 0], "components": {"Camera": {"fieldOfView": 60}}})");
+    const FramePixels& p = shot();
+    int green = count(p, Lead::Green);
+    if (c.lit) {
+      EXPECT_GT(green, 50);
+    } else {
+      EXPECT_EQ(green, 0);
+    }
     game_.reset();
   }
 }
