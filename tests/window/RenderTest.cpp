@@ -179,6 +179,34 @@ TEST_F(RenderTest, ParticlesShowTheWaterJetAndTheFlames) {
   }
 }
 
+// A model path that could leave the content folder, or names no model file, refuses the
+// scene with the property named; the file is never opened.
+TEST_F(RenderTest, AModelFileOutsideTheContentFolderRefusesTheScene) {
+  for (const char* file : {"../models/pumper.glb", "/tmp/pumper.glb", "models/../../x.glb",
+                           "models/pumper.png", "", "C:/models/pumper.glb", "models//pumper.glb"}) {
+    SCOPED_TRACE(file);
+    err_.str("");
+    std::ofstream(dir_ / "look.json")
+        << R"({"objects": [{"name": "Truck", "components": {"Model": {"file": ")" << file
+        << R"("}}}]})";
+    WindowOptions o;
+    o.run.content = dir_;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.paced = false;
+    game_ = WindowedGame::open(o, registry_, err_);
+    // The first scene is read by the first frame, or already by the opening.
+    if (game_) {
+      EXPECT_FALSE(game_->frame(err_));
+    }
+    EXPECT_NE(err_.str().find("'file' must name a .glb file inside the content folder"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("look.json"), std::string::npos) << err_.str();
+    game_.reset();
+  }
+}
+
 // A bay's painted corners seen from above, with a vehicle whose box covers all four corner
 // volumes, or stands clear of them.
 TEST_F(RenderTest, ABaysCornersLightWhileAVehicleHoldsTheirVolumes) {
