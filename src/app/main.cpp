@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
                  "In a window: write the last of the --frames as a PNG to FILE")
       ->needs(framesOpt)
       ->check(kNotEmpty);
+  bool noFlashing = false;
+  cli.add_flag("--no-flashing", noFlashing,
+               "In a window: emergency lights shine steadily instead of flashing");
   cli.add_option("--fps", run.fps, "Frames per simulated second (in a window: the frame cap)")
       ->capture_default_str()
       ->check(CLI::Range(1, 1000));
@@ -182,6 +185,7 @@ int main(int argc, char** argv) {
   window.run = run;
   window.frameLimit = framesOpt->count() > 0;
   if (!screenshot.empty()) window.screenshot = screenshot;
+  window.flashing = !noFlashing;
   return runWindowed(window, registry, std::cout, std::cerr);
 #endif
 }

@@ -14,6 +14,9 @@
   X(Camera)                   \
   X(Light)                    \
   X(Mesh)                     \
+  X(Model)                    \
+  X(Road)                     \
+  X(Environment)              \
   X(BoxCollider)              \
   X(SphereCollider)           \
   X(CapsuleCollider)          \
@@ -26,7 +29,8 @@
   X(ParticleEmitter)          \
   X(Siren)                    \
   X(SoundSource)              \
-  X(SoundCue)
+  X(SoundCue)                 \
+  X(ParticleLook)
 
 // Each kind's table, defined in its own file (<Name>Kind.cpp).
 #define FT_DECLARE_KIND(Name) const ComponentKind& Name##Kind();

@@ -24,6 +24,48 @@ struct LightData {
   float intensity = 1.0f;
 };
 
+// Drawn in place of the object's Mesh or colliders: a model file of the content folder, posed
+// by the object. `offset`, `yaw` and `scale` fit the model's frame (standing on y = 0) to the
+// object's origin; `tint` multiplies every material colour.
+struct ModelData {
+  static constexpr std::string_view kComponentName = "Model";
+  std::string file;                          // inside the content folder, e.g. "models/pumper.glb"
+  Vec3 offset;                               // metres, in the object's axes
+  float yaw = 0.0f;                          // degrees about the object's y axis
+  Vec3 scale = Vec3::one();                  // times the model's own metres, along its axes
+  std::optional<std::array<float, 4>> tint;  // unset: the model's own colours
+};
+
+// A road drawn from the object's origin through each of its children in order, laid with
+// pieces of `file` end to end, squashed to `height` so wheels stay on the ground.
+struct RoadData {
+  static constexpr std::string_view kComponentName = "Road";
+  std::string file = "models/road_straight.glb";
+  float height = 0.03f;  // metres
+};
+
+// The light and air of a level; a scene without one is drawn at midday.
+enum class TimeOfDay : uint8_t { Day, Dusk, Night };
+
+struct EnvironmentData {
+  static constexpr std::string_view kComponentName = "Environment";
+  TimeOfDay time = TimeOfDay::Day;
+  float fogDistance = 220.0f;  // metres at which the view is mostly fog
+};
+
+// How the particles of a `ParticleEmitter` on the same object look; on an object without
+// one, the look emits its own particles for the eye only (a smoke column, flames).
+enum class ParticleStyle : uint8_t { Water, Fire, Smoke, Sparks };
+
+struct ParticleLookData {
+  static constexpr std::string_view kComponentName = "ParticleLook";
+  ParticleStyle look = ParticleStyle::Water;
+  float size = 0.25f;     // metres across a particle at birth
+  float rate = 20.0f;     // particles per second, without an emitter
+  float lifetime = 3.0f;  // seconds, without an emitter
+  float speed = 2.0f;     // metres per second up (or forward), without an emitter
+};
+
 enum class MeshShape : uint8_t { Box, Sphere };
 
 struct MeshData {

@@ -1,286 +1,170 @@
 #include "engine/render/SceneRenderer.hpp"
 
-#include <cmath>
-#include <optional>
+#include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/kinds/PhysicsData.hpp"
-#include "engine/kinds/RenderData.hpp"
 #include "engine/render/GlProgram.hpp"
-#include "platform/Physics.hpp"
+#include "engine/render/SceneLight.hpp"
+#include "engine/render/SceneShaders.hpp"
+#include "engine/render/SceneView.hpp"
 
 namespace {
 
-const char* const kVertex = R"(#version 330 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-uniform mat4 mvp;
-uniform mat3 normalMatrix;
-out vec3 worldNormal;
-void main() {
-  gl_Position = mvp * vec4(position, 1.0);
-  worldNormal = normalMatrix * normal;
+constexpr int kShadowSize = 1024;
+// Half the side of the square the shadow map covers, centred ahead of the camera.
+constexpr float kShadowReach = 45.0f;
+
+void setVec3(const GlProgram& p, const char* name, glm::vec3 v) {
+  glUniform3fv(p.uniform(name), 1, glm::value_ptr(v));
 }
-)";
-
-const char* const kFragment = R"(#version 330 core
-in vec3 worldNormal;
-uniform vec4 color;
-uniform vec3 towardsLight;
-uniform vec3 lightColor;
-out vec4 outColor;
-void main() {
-  float diffuse = max(dot(normalize(worldNormal), towardsLight), 0.0);
-  outColor = vec4(color.rgb * (0.35 + 0.65 * diffuse * lightColor), color.a);
-}
-)";
-
-constexpr glm::vec4 kColliderColor{0.62f, 0.62f, 0.66f, 1.0f};
-constexpr glm::vec4 kTriggerColor{0.25f, 0.90f, 0.45f, 0.30f};
-constexpr glm::vec3 kSky{0.42f, 0.60f, 0.82f};
-
-glm::vec3 toGlm(Vec3 v) {
-  return {v.x, v.y, v.z};
-}
-glm::quat toGlm(Quat q) {
-  return {q.w, q.x, q.y, q.z};
-}
-
-void face(std::vector<float>& out, glm::vec3 n, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
-  for (glm::vec3 p : {a, b, c})
-    out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-}
-
-// A unit cube centred on the origin, one normal per face.
-std::vector<float> boxVertices() {
-  std::vector<float> v;
-  for (int axis = 0; axis < 3; ++axis) {
-    for (float sign : {-1.0f, 1.0f}) {
-      glm::vec3 n(0.0f);
-      n[axis] = sign;
-      glm::vec3 u(0.0f);
-      glm::vec3 w(0.0f);
-      u[(axis + 1) % 3] = 0.5f;
-      w[(axis + 2) % 3] = 0.5f;
-      glm::vec3 c = n * 0.5f;
-      face(v, n, c - u - w, c + u - w, c + u + w);
-      face(v, n, c - u - w, c + u + w, c - u + w);
-    }
-  }
-  return v;
-}
-
-// A sphere of diameter 1 (smooth normals).
-std::vector<float> sphereVertices() {
-  constexpr int kRings = 12;
-  constexpr int kSegments = 24;
-  auto at = [](int ring, int seg) {
-    float theta = kPi * static_cast<float>(ring) / kRings;
-    float phi = 2.0f * kPi * static_cast<float>(seg) / kSegments;
-    return glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta),
-                     std::sin(theta) * std::sin(phi));
-  };
-  std::vector<float> v;
-  for (int r = 0; r < kRings; ++r) {
-    for (int s = 0; s < kSegments; ++s) {
-      glm::vec3 p[4] = {at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1)};
-      for (int k : {0, 1, 2, 0, 2, 3})
-        v.insert(v.end(), {p[k].x * 0.5f, p[k].y * 0.5f, p[k].z * 0.5f, p[k].x, p[k].y, p[k].z});
-    }
-  }
-  return v;
-}
-
-// An open cylinder of diameter 1 and height 1 along y.
-std::vector<float> cylinderVertices() {
-  constexpr int kSegments = 24;
-  std::vector<float> v;
-  for (int s = 0; s < kSegments; ++s) {
-    float a0 = 2.0f * kPi * static_cast<float>(s) / kSegments;
-    float a1 = 2.0f * kPi * static_cast<float>(s + 1) / kSegments;
-    glm::vec3 n0(std::cos(a0), 0.0f, std::sin(a0));
-    glm::vec3 n1(std::cos(a1), 0.0f, std::sin(a1));
-    glm::vec3 q[4] = {n0 * 0.5f - glm::vec3(0, 0.5f, 0), n1 * 0.5f - glm::vec3(0, 0.5f, 0),
-                      n1 * 0.5f + glm::vec3(0, 0.5f, 0), n0 * 0.5f + glm::vec3(0, 0.5f, 0)};
-    glm::vec3 n[4] = {n0, n1, n1, n0};
-    for (int k : {0, 1, 2, 0, 2, 3})
-      v.insert(v.end(), {q[k].x, q[k].y, q[k].z, n[k].x, n[k].y, n[k].z});
-  }
-  return v;
-}
-
-glm::vec4 colorOr(const std::optional<std::array<float, 4>>& c, glm::vec4 fallback) {
-  return c ? glm::vec4((*c)[0], (*c)[1], (*c)[2], (*c)[3]) : fallback;
-}
-
-// The object's pose with the scale of every ancestor.
-glm::mat4 worldMatrix(const World& world, ObjectId id) {
-  Pose pose = world.worldPose(id);
-  glm::vec3 scale(1.0f);
-  for (ObjectId at = id; at.generation != 0; at = world.parent(at))
-    scale *= toGlm(world.localScale(at));
-  return glm::translate(glm::mat4(1.0f), toGlm(pose.position)) *
-         glm::mat4_cast(toGlm(pose.rotation)) * glm::scale(glm::mat4(1.0f), scale);
-}
-
-struct View {
-  glm::vec3 eye;
-  glm::vec3 forward;
-  glm::vec3 up;
-  float fieldOfView = 60.0f;
-  float near = 0.3f;
-  float far = 1000.0f;
-};
-
-View viewOf(const World& world, ObjectId id, const CameraData* camera) {
-  Pose pose = world.worldPose(id);
-  View v{toGlm(pose.position), toGlm(pose.rotation * Vec3::forward()),
-         toGlm(pose.rotation * Vec3::up())};
-  if (camera != nullptr) {
-    v.fieldOfView = camera->fieldOfView;
-    v.near = camera->near;
-    v.far = camera->far;
-  }
-  return v;
-}
-
-View chooseView(const World& world, const std::vector<SceneObject>& objects) {
-  std::optional<View> camera;
-  std::optional<View> truck;
-  for (const SceneObject& o : objects) {
-    if (!world.activeInHierarchy(o.id())) continue;
-    const ObjectComponents* c = world.componentsOf(o.id());
-    if (c == nullptr) continue;
-    // The follow camera is the one the player drives by.
-    if (c->get<FollowCameraData>()) return viewOf(world, o.id(), c->get<CameraData>());
-    const CameraData* data = c->get<CameraData>();
-    if (data != nullptr && !camera) camera = viewOf(world, o.id(), data);
-    if (c->get<VehicleData>() && !truck) {
-      Pose p = world.worldPose(o.id());
-      glm::vec3 at = toGlm(p.position);
-      glm::vec3 ahead = toGlm(p.rotation * Vec3::forward());
-      glm::vec3 eye = at - ahead * 12.0f + glm::vec3(0.0f, 5.0f, 0.0f);
-      truck = View{eye, glm::normalize(at - eye), glm::vec3(0.0f, 1.0f, 0.0f)};
-    }
-  }
-  if (camera) return *camera;
-  if (truck) return *truck;
-  glm::vec3 eye(0.0f, 12.0f, -25.0f);
-  return View{eye, glm::normalize(-eye), glm::vec3(0.0f, 1.0f, 0.0f)};
+void setMat4(const GlProgram& p, const char* name, const glm::mat4& m) {
+  glUniformMatrix4fv(p.uniform(name), 1, GL_FALSE, glm::value_ptr(m));
 }
 
 }  // namespace
 
-SceneRenderer::SceneRenderer()
-    : program_(std::make_unique<GlProgram>(kVertex, kFragment)),
-      box_(upload(boxVertices())),
-      sphere_(upload(sphereVertices())),
-      cylinder_(upload(cylinderVertices())) {}
+SceneRenderer::SceneRenderer(std::filesystem::path content)
+    : models_(std::move(content)),
+      collector_(models_),
+      lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
+      shadow_(std::make_unique<GlProgram>(kShadowVertex, kShadowFragment)),
+      sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
+      sprite_(std::make_unique<GlProgram>(kSpriteVertex, kSpriteFragment)) {
+  glGenBuffers(1, &instances_);
+  glGenVertexArrays(1, &emptyVao_);
+
+  glGenVertexArrays(1, &spriteVao_);
+  glGenBuffers(1, &spriteQuad_);
+  glGenBuffers(1, &spriteBuffer_);
+  glBindVertexArray(spriteVao_);
+  const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glBindBuffer(GL_ARRAY_BUFFER, spriteQuad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite), nullptr);
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite),
+                        reinterpret_cast<const void*>(sizeof(glm::vec4)));
+  for (GLuint a : {4u, 5u}) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+
+  glGenTextures(1, &shadowMap_);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
 
 SceneRenderer::~SceneRenderer() {
-  for (MeshBuffer* m : {&box_, &sphere_, &cylinder_}) {
-    glDeleteBuffers(1, &m->vbo);
-    glDeleteVertexArrays(1, &m->vao);
-  }
+  if (frameFence_ != nullptr) glDeleteSync(frameFence_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowMap_);
+  GLuint buffers[] = {instances_, spriteQuad_, spriteBuffer_};
+  glDeleteBuffers(3, buffers);
+  GLuint arrays[] = {emptyVao_, spriteVao_};
+  glDeleteVertexArrays(2, arrays);
 }
 
-SceneRenderer::MeshBuffer SceneRenderer::upload(const std::vector<float>& vertices) {
-  MeshBuffer m;
-  m.count = static_cast<GLsizei>(vertices.size() / 6);
-  glGenVertexArrays(1, &m.vao);
-  glGenBuffers(1, &m.vbo);
-  glBindVertexArray(m.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-               vertices.data(), GL_STATIC_DRAW);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                        reinterpret_cast<const void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(1);
-  glBindVertexArray(0);
-  return m;
-}
-
-void SceneRenderer::collect(const World& world) {
-  solid_.clear();
-  seeThrough_.clear();
-  for (const SceneObject& o : world.objects()) {
-    if (!world.activeInHierarchy(o.id())) continue;
-    const ObjectComponents* c = world.componentsOf(o.id());
-    if (c == nullptr) continue;
-    glm::mat4 model = worldMatrix(world, o.id());
-    if (const MeshData* mesh = c->get<MeshData>()) {
-      glm::vec4 color = colorOr(mesh->color, kColliderColor);
-      Item item{mesh->shape == MeshShape::Sphere ? Shape::Sphere : Shape::Box,
-                model * glm::scale(glm::mat4(1.0f), toGlm(mesh->size)), color};
-      (color.a < 1.0f ? seeThrough_ : solid_).push_back(item);
-      continue;
+// The software driver queues every frame's commands until something waits on them; left
+// alone its memory grows with each frame. Waiting for the frame before this one keeps about
+// one frame in flight.
+void SceneRenderer::waitForPreviousFrame() {
+  if (frameFence_ != nullptr) {
+    while (glClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000) ==
+           GL_TIMEOUT_EXPIRED) {
     }
-    if (!c->get<ColliderData>()) continue;
-    const ColliderData& k = *c->get<ColliderData>();
-    glm::vec4 color = k.isTrigger ? kTriggerColor : kColliderColor;
-    auto& list = k.isTrigger ? seeThrough_ : solid_;
-    glm::mat4 at = model * glm::translate(glm::mat4(1.0f), toGlm(k.center));
-    float d = 2.0f * k.radius;
-    switch (k.shape) {
-      case ColliderShape::Box:
-        list.push_back({Shape::Box, at * glm::scale(glm::mat4(1.0f), toGlm(k.size)), color});
-        break;
-      case ColliderShape::Sphere:
-        list.push_back({Shape::Sphere, at * glm::scale(glm::mat4(1.0f), glm::vec3(d)), color});
-        break;
-      case ColliderShape::Capsule: {
-        float middle = std::max(k.height - d, 0.0f);
-        list.push_back(
-            {Shape::Cylinder, at * glm::scale(glm::mat4(1.0f), glm::vec3(d, middle, d)), color});
-        for (float end : {-0.5f * middle, 0.5f * middle})
-          list.push_back({Shape::Sphere,
-                          at * glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, end, 0.0f)) *
-                              glm::scale(glm::mat4(1.0f), glm::vec3(d)),
-                          color});
-        break;
-      }
-    }
+    glDeleteSync(frameFence_);
   }
+  frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
-void SceneRenderer::drawItem(const Item& item, const glm::mat4& viewProjection) {
-  const MeshBuffer& m = item.shape == Shape::Box      ? box_
-                        : item.shape == Shape::Sphere ? sphere_
-                                                      : cylinder_;
-  glm::mat4 mvp = viewProjection * item.model;
-  glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
-  glUniformMatrix4fv(program_->uniform("mvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-  glUniformMatrix3fv(program_->uniform("normalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
-  glUniform4fv(program_->uniform("color"), 1, glm::value_ptr(item.color));
-  glBindVertexArray(m.vao);
-  glDrawArrays(GL_TRIANGLES, 0, m.count);
+void SceneRenderer::batches(const std::vector<DrawBatch>& list) {
+  for (const DrawBatch& b : list)
+    uploaded_.insert(uploaded_.end(), b.instances.begin(), b.instances.end());
+}
+
+void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Depths pushed away from the sun keep lit faces from shadowing themselves in stripes.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(shadow_->id());
+  setMat4(*shadow_, "lightViewProjection", lightViewProjection);
+  size_t first = 0;
+  for (const DrawBatch& b : list_.solid()) {
+    b.mesh->drawInstances(instances_, first, b.instances.size());
+    first += b.instances.size();
+    ++drawCalls_;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::skyPass(const glm::mat4& viewProjection, glm::vec3 eye,
+                            const SceneLight& light) {
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(sky_->id());
+  setMat4(*sky_, "inverseViewProjection", glm::inverse(viewProjection));
+  setVec3(*sky_, "eye", eye);
+  setVec3(*sky_, "zenith", light.skyZenith);
+  setVec3(*sky_, "horizon", light.skyHorizon);
+  setVec3(*sky_, "towardsSun", light.towardsSun);
+  setVec3(*sky_, "sunColor", light.sunColor);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+}
+
+void SceneRenderer::spritePass(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right,
+                               glm::vec3 up, const SceneLight& light) {
+  const std::vector<ParticleSprite>& sprites = list_.sprites();
+  if (sprites.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(ParticleSprite)),
+               sprites.data(), GL_STREAM_DRAW);
+  glUseProgram(sprite_->id());
+  setMat4(*sprite_, "viewProjection", viewProjection);
+  setVec3(*sprite_, "cameraRight", right);
+  setVec3(*sprite_, "cameraUp", up);
+  setVec3(*sprite_, "eye", eye);
+  setVec3(*sprite_, "fogColor", light.skyHorizon);
+  glUniform1f(sprite_->uniform("fogDistance"), light.fogDistance);
+  glBindVertexArray(spriteVao_);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sprites.size()));
+  ++drawCalls_;
 }
 
 void SceneRenderer::draw(const World& world, int width, int height) {
-  glViewport(0, 0, width, height);
-  glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  waitForPreviousFrame();
+  drawCalls_ = 0;
   std::vector<SceneObject> objects = world.objects();
-  View view = chooseView(world, objects);
-  // The first active light shines along its forward axis; else a sun from behind and above.
-  glm::vec3 towardsLight = glm::normalize(glm::vec3(0.4f, 1.0f, -0.6f));
-  glm::vec3 lightColor(1.0f);
-  for (const SceneObject& o : objects) {
-    if (!world.activeInHierarchy(o.id())) continue;
-    const ObjectComponents* c = world.componentsOf(o.id());
-    const LightData* light = c != nullptr ? c->get<LightData>() : nullptr;
-    if (light == nullptr) continue;
-    towardsLight = -toGlm(world.worldPose(o.id()).rotation * Vec3::forward());
-    lightColor = glm::vec3(colorOr(light->color, glm::vec4(1.0f))) * light->intensity;
-    break;
-  }
-  collect(world);
-  if (solid_.empty() && seeThrough_.empty()) return;
+  SceneView view = chooseView(world, objects);
+  SceneLight light = sceneLight(world, objects);
+  options_.glow = light.glow;
+  collector_.collect(world, objects, options_, list_);
 
   float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   glm::mat4 projection =
@@ -288,21 +172,73 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   glm::mat4 viewMatrix = glm::lookAtLH(view.eye, view.eye + view.forward, view.up);
   glm::mat4 viewProjection = projection * viewMatrix;
 
+  // Every instance of the frame in one buffer, batch after batch.
+  uploaded_.clear();
+  batches(list_.solid());
+  batches(list_.seeThrough());
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploaded_.size() * sizeof(DrawInstance)),
+               uploaded_.data(), GL_STREAM_DRAW);
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(program_->id());
-  glUniform3fv(program_->uniform("towardsLight"), 1, glm::value_ptr(towardsLight));
-  glUniform3fv(program_->uniform("lightColor"), 1, glm::value_ptr(lightColor));
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (const Item& item : solid_)
-    drawItem(item, viewProjection);
+  // Faces are drawn from both sides: scaled shapes and open cylinders show their inside.
+  glDisable(GL_CULL_FACE);
+
+  // The sun's square follows the ground ahead of the camera, snapped to whole texels so
+  // shadow edges hold still while it moves.
+  glm::vec3 focus = view.eye + glm::normalize(glm::vec3(view.forward.x, 0.0f, view.forward.z) +
+                                              glm::vec3(0.0f, 0.0f, 1e-4f)) *
+                                   (kShadowReach * 0.6f);
+  float texel = 2.0f * kShadowReach / kShadowSize;
+  focus = glm::floor(focus / texel) * texel;
+  glm::vec3 lightUp =
+      std::abs(light.towardsSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 lightView = glm::lookAtLH(focus + light.towardsSun * 150.0f, focus, lightUp);
+  glm::mat4 lightProjection =
+      glm::orthoLH_NO(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 400.0f);
+  glm::mat4 lightViewProjection = lightProjection * lightView;
+  shadowPass(lightViewProjection);
+
+  glViewport(0, 0, width, height);
+  glClearColor(light.skyHorizon.r, light.skyHorizon.g, light.skyHorizon.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glUseProgram(lit_->id());
+  setMat4(*lit_, "viewProjection", viewProjection);
+  setMat4(*lit_, "lightViewProjection", lightViewProjection);
+  setVec3(*lit_, "towardsSun", light.towardsSun);
+  setVec3(*lit_, "sunColor", light.sunColor);
+  setVec3(*lit_, "ambientSky", light.ambientSky);
+  setVec3(*lit_, "ambientGround", light.ambientGround);
+  setVec3(*lit_, "fogColor", light.skyHorizon);
+  setVec3(*lit_, "eye", view.eye);
+  glUniform1f(lit_->uniform("fogDistance"), light.fogDistance);
+  glUniform1f(lit_->uniform("shadowTexel"), 1.0f / kShadowSize);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glUniform1i(lit_->uniform("shadowMap"), 0);
+  size_t first = 0;
+  for (const DrawBatch& b : list_.solid()) {
+    b.mesh->drawInstances(instances_, first, b.instances.size());
+    first += b.instances.size();
+    ++drawCalls_;
+  }
+  skyPass(viewProjection, view.eye, light);
+  glUseProgram(lit_->id());
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Item& item : seeThrough_)
-    drawItem(item, viewProjection);
+  for (const DrawBatch& b : list_.seeThrough()) {
+    b.mesh->drawInstances(instances_, first, b.instances.size());
+    first += b.instances.size();
+    ++drawCalls_;
+  }
+  glm::mat3 camera = glm::transpose(glm::mat3(viewMatrix));
+  spritePass(viewProjection, view.eye, camera[0], camera[1], light);
   glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
 }

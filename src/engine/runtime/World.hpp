@@ -97,6 +97,7 @@ class World final : public ObjectSpace, public ScriptHost {
   void queuePhysicsEvent(PhysicsEvent event) { physicsEvents_.push_back(event); }
 
   Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
   Scheduler& scheduler() { return scheduler_; }
   // Who feeds the input phase: the window's events, a script or the autopilot; none samples
   // nothing.

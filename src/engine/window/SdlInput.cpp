@@ -81,6 +81,11 @@ void SdlInput::handle(World& world, const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      // F3 is the developer's, never the game's: it shows the trigger volumes.
+      if (e.key.keysym.sym == SDLK_F3) {
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0) showTriggers_ = !showTriggers_;
+        break;
+      }
       if (auto key = keyOf(e.key.keysym.sym)) {
         bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.repeat == 0) input_.pressKey(*key);

@@ -28,11 +28,14 @@ class SdlInput final : public InputSource {
            Layout layout, ScriptedEvents* script = nullptr);
 
   void sample(World& world) override;
+  // Toggled by F3.
+  bool showTriggers() const { return showTriggers_; }
 
   // Pointer movement of one drag, in drawable pixels, to axis units.
   static constexpr float kAxisPerPixel = 0.1f;
 
  private:
+  bool showTriggers_ = false;
   struct Press {
     long long pointer;  // the mouse, or a finger's id
     SceneObject button;

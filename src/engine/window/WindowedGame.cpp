@@ -31,7 +31,8 @@ std::unique_ptr<WindowedGame> WindowedGame::open(const WindowOptions& o, const R
   try {
     g->window_ = std::make_unique<SdlWindow>("Fire Rescue", o.width, o.height);
     g->font_ = std::make_unique<FontAtlas>(FontAtlas::loadDefault());
-    g->scene_ = std::make_unique<SceneRenderer>();
+    g->scene_ = std::make_unique<SceneRenderer>(o.run.content);
+    g->scene_->setFlashing(o.flashing);
     g->ui_ = std::make_unique<UiRenderer>(*g->font_);
   } catch (const std::runtime_error& e) {
     err << e.what() << '\n';
@@ -79,7 +80,10 @@ bool WindowedGame::frame(std::ostream& err, bool capture) {
   int w = 0;
   int h = 0;
   window_->drawableSize(w, h);
+  scene_->setShowTriggers(input_->showTriggers());
   scene_->draw(session_->world(), w, h);
+  for (const std::string& fault : scene_->takeFaults())
+    err << fault << '\n';
   ui_->draw(layout(), w, h);
   if (capture) lastFrame_ = readFramePixels(w, h);
   window_->swap();

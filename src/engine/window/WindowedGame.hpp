@@ -34,6 +34,8 @@ struct WindowOptions {
   int height = 720;
   // Real time: at most `run.fps` frames a second. Off, frames follow each other at once.
   bool paced = true;
+  // Off: emergency lights shine steadily instead of flashing.
+  bool flashing = true;
 };
 
 // The game in a window: the session's frame, then its sound, the 3D view and the widgets over
@@ -57,6 +59,7 @@ class WindowedGame {
   std::vector<UiElement> layout() const;
 
   GameSession& session() { return *session_; }
+  const SceneRenderer& sceneRenderer() const { return *scene_; }
 
  private:
   WindowedGame() = default;

@@ -1,0 +1,61 @@
+// Frames of the busiest level in a 1280x720 window on the software renderer: frames a second,
+// draw calls, and the process's resident memory after the run, which must stay flat with the
+// number of frames (run with --benchmark_filter and LP_NUM_THREADS=2 for the phone figure).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/Registration.hpp"
+#include "engine/registry/Registry.hpp"
+#include "engine/render/SceneRenderer.hpp"
+#include "engine/window/WindowedGame.hpp"
+
+namespace {
+
+// Resident set size in megabytes, from the kernel's view of this process.
+double residentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+
+void BM_BusiestLevelFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  Registry registry;
+  registerGameScripts(registry);
+  WindowOptions o;
+  o.run.content = FT_CONTENT_DIR;
+  o.run.scene = "Level12";
+  o.paced = false;
+  std::ostringstream err;
+  auto game = WindowedGame::open(o, registry, err);
+  if (!game) {
+    state.SkipWithError(err.str().c_str());
+    return;
+  }
+  double startMemory = 0.0;
+  long frames = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (!game->frame(err)) {
+      state.SkipWithError("the level ended");
+      return;
+    }
+    if (++frames == 60) startMemory = residentMegabytes();
+  }
+  // Wall time: the driver's rasterizer threads do the drawing, not this one.
+  std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  state.counters["fps"] = static_cast<double>(frames) / wall.count();
+  state.counters["drawCalls"] = game->sceneRenderer().drawCalls();
+  state.counters["MB_growth_after_60"] = residentMegabytes() - startMemory;
+}
+BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(1200)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,25 @@
+
+#include "engine/kinds/ComponentKind.hpp"
+#include "engine/kinds/KindList.hpp"
+#include "engine/kinds/ModelPath.hpp"
+#include "engine/kinds/RenderData.hpp"
+
+const ComponentKind& ModelKind() {
+  static const ComponentKind kind =
+      KindBuilder<ModelData>("Model", KindSystem::Render)
+          .text("file", &ModelData::file)
+          .vec3("offset", &ModelData::offset, "m")
+          .number("yaw", &ModelData::yaw, "degrees")
+          .vec3("scale", &ModelData::scale, {}, {Range::Low::Above, 0.0f, std::nullopt, false})
+          .color("tint", &ModelData::tint)
+          .check([](KindContext& c) {
+            const ModelData& d = *c.get<ModelData>();
+            if (!modelPathInsideContent(d.file))
+              c.fault("Model", "file",
+                      "'file' must name a .glb file inside the content folder, like "
+                      "\"models/pumper.glb\", not \"" +
+                          d.file + "\"");
+          })
+          .build();
+  return kind;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// Geometry on the GPU in the one vertex layout every scene shader reads, and the per-instance
+// attributes that let one draw call place many copies.
+
+#include <cstdint>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include <glm/glm.hpp>
+
+// 52 bytes: position, normal, linear RGBA colour, emissive colour.
+struct DrawVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec4 color{1.0f};
+  glm::vec3 emissive{0.0f};
+};
+
+// One copy of a mesh: where it is, a colour that multiplies the mesh's, and its glow
+// (x: emissive scale, y/z: flash of the left/right half, w: 1 when the halves flash).
+struct DrawInstance {
+  glm::mat4 model{1.0f};
+  glm::vec4 tint{1.0f};
+  glm::vec4 glow{1.0f, 1.0f, 1.0f, 0.0f};
+};
+
+struct DrawMesh {
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint ibo = 0;
+  GLsizei indexCount = 0;
+
+  DrawMesh() = default;
+  DrawMesh(const std::vector<DrawVertex>& vertices, const std::vector<std::uint32_t>& indices);
+  ~DrawMesh();
+  DrawMesh(const DrawMesh&) = delete;
+  DrawMesh& operator=(const DrawMesh&) = delete;
+  DrawMesh(DrawMesh&& other) noexcept;
+  DrawMesh& operator=(DrawMesh&& other) noexcept;
+
+  bool empty() const { return indexCount == 0; }
+  // Points the instance attributes at `first` onward of the bound instance buffer and draws
+  // `count` copies.
+  void drawInstances(GLuint instanceBuffer, size_t first, size_t count) const;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+// The scene's shader sources. Attribute locations are DrawMesh's: 0-3 the vertex, 4-7 the
+// instance's matrix, 8 its tint, 9 its glow.
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
