@@ -10,6 +10,9 @@
   X(Animator)                 \
   X(ClipPlayer)               \
   X(Joystick)                 \
+  X(SteeringWheel)            \
+  X(DriveButton)              \
+  X(Tilt)                     \
   X(Rect)                     \
   X(Camera)                   \
   X(Light)                    \

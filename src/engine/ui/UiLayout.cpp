@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/kinds/DriveControls.hpp"
 #include "engine/kinds/Kinds.hpp"
 #include "engine/kinds/RenderData.hpp"
 
@@ -16,6 +17,8 @@ constexpr float kButtonMinWidth = 240.0f;
 constexpr float kBarWidth = 320.0f;
 constexpr float kBarHeight = 22.0f;
 constexpr float kJoystickSize = 160.0f;
+constexpr float kWheelSize = 220.0f;
+constexpr float kDriveButtonSize = 120.0f;
 constexpr float kTextPixels = 28.0f;
 constexpr float kLabelPixels = 26.0f;
 constexpr int kGridColumns = 5;
@@ -28,7 +31,8 @@ std::optional<RectData> rectOf(const ObjectComponents& c) {
 }
 
 bool isWidget(const ObjectComponents& c) {
-  return usesSystem(c, KindSystem::Ui) || c.has<JoystickData>();
+  return usesSystem(c, KindSystem::Ui) || c.has<JoystickData>() || c.has<SteeringWheelData>() ||
+         c.has<DriveButtonData>();
 }
 
 struct Node {
@@ -111,6 +115,14 @@ class Builder {
       n.amount = c.get<SliderData>()->value;
     } else if (c.get<JoystickData>()) {
       n.kind = UiElement::Kind::Joystick;
+    } else if (c.get<SteeringWheelData>()) {
+      n.kind = UiElement::Kind::Wheel;
+      n.amount = c.get<SteeringWheelData>()->turn;
+    } else if (c.get<DriveButtonData>()) {
+      n.kind = UiElement::Kind::DriveButton;
+      n.text = c.get<TextData>() ? c.get<TextData>()->text : world_.name(id);
+      n.fontPixels = kLabelPixels * s_;
+      n.amount = c.get<DriveButtonData>()->held ? 1.0f : 0.0f;
     }
     for (int i = 0, k = world_.childCount(id); i < k; ++i) {
       ObjectId child = world_.child(id, i);
@@ -186,6 +198,13 @@ class Builder {
         break;
       case UiElement::Kind::Joystick:
         n.ownW = n.ownH = kJoystickSize * s_;
+        break;
+      case UiElement::Kind::Wheel:
+        n.ownW = n.ownH = kWheelSize * s_;
+        break;
+      case UiElement::Kind::DriveButton:
+        n.lines = {n.text};
+        n.ownW = n.ownH = kDriveButtonSize * s_;
         break;
       case UiElement::Kind::Panel:
         break;
@@ -343,6 +362,18 @@ const UiElement* UiLayout::buttonAt(const std::vector<UiElement>& elements, floa
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     if (it->overlay || !it->rect.contains(x, y)) continue;
     if (it->kind == UiElement::Kind::Button) return &*it;
+    if (it->background) return nullptr;
+  }
+  return nullptr;
+}
+
+const UiElement* UiLayout::controlAt(const std::vector<UiElement>& elements, float x, float y) {
+  using K = UiElement::Kind;
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    if (it->overlay || !it->rect.contains(x, y)) continue;
+    if (it->kind == K::Button || it->kind == K::Slider || it->kind == K::Joystick ||
+        it->kind == K::Wheel || it->kind == K::DriveButton)
+      return &*it;
     if (it->background) return nullptr;
   }
   return nullptr;
