@@ -6,6 +6,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include "app/Registration.hpp"
+#include "engine/kinds/DriveControls.hpp"
+#include "engine/kinds/PhysicsData.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/window/SdlInput.hpp"
 #include "engine/window/WindowedGame.hpp"
@@ -95,6 +98,64 @@ class WindowTest : public ::testing::Test {
     e.key.keysym.sym = k;
     push(e);
   }
+
+  static void finger(Uint32 type, SDL_FingerID id, float x, float y, float dx = 0, float dy = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / kWidth;
+    e.tfinger.y = y / kHeight;
+    e.tfinger.dx = dx / kWidth;
+    e.tfinger.dy = dy / kHeight;
+    push(e);
+  }
+  static void padAxis(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    push(e);
+  }
+  static void sideways(float metresPerSecond2) {
+    SDL_Event e{};
+    e.type = SDL_SENSORUPDATE;
+    e.sensor.which = 4242;
+    e.sensor.data[1] = -metresPerSecond2;
+    push(e);
+  }
+  World& world() { return game_->session().world(); }
+
+  // Level05 after its objective's OK, the truck under the player's control.
+  void startLevel() {
+    open(kShipped, "Level05");
+    frames(2);
+    tap(rectOf("HUD/Objective/OK"));
+    frames(2);
+  }
+  // Picks a steering mode the way a player does: pause, the mode's button, resume.
+  void chooseMode(const std::string& cell) {
+    key(SDLK_p, true);
+    key(SDLK_p, false);
+    frames(1);
+    tap(rectOf("HUD/PauseDialog/Steering/" + cell + "/Mode"));
+    frames(1);
+    key(SDLK_p, true);
+    key(SDLK_p, false);
+    frames(2);
+    ASSERT_FALSE(world().findPath("HUD/PauseDialog").activeSelf());
+  }
+  SceneObject truck() {
+    for (const SceneObject& o : world().objects())
+      if (o.activeInHierarchy() && world().componentsOf(o.id())->get<VehicleData>()) return o;
+    ADD_FAILURE() << "no truck";
+    return {};
+  }
+  Vec3 heading(const SceneObject& o) {
+    return world().worldPose(o.id()).rotation * Vec3::forward();
+  }
+  // Positive for a turn to the right, seen from above; y is up.
+  static float turnedRight(Vec3 from, Vec3 to) { return from.z * to.x - from.x * to.z; }
+  static float travelled(Vec3 from, Vec3 to) { return std::hypot(to.x - from.x, to.z - from.z); }
 
   Registry registry_;
   std::ostringstream err_;
@@ -245,6 +306,119 @@ TEST_F(WindowTest, APointerHeldOnTheStickTiltsItAndLettingGoCentresIt) {
   frames(1);
   EXPECT_FLOAT_EQ(axes().horizontal, 0.0f);
   EXPECT_FLOAT_EQ(axes().vertical, 0.0f);
+}
+
+TEST_F(WindowTest, AFingerOnTheWheelTurnsTheTruckWhileAnotherHoldsTheGas) {
+  startLevel();
+  chooseMode("Wheel");
+  ASSERT_TRUE(world().findPath("HUD/Controls/Wheel").activeInHierarchy());
+  EXPECT_EQ(game_->session().prefs().read("SteeringMode"), 1) << "the choice is saved";
+  SceneObject t = truck();
+  Vec3 at = world().worldPose(t.id()).position;
+  Vec3 ahead = heading(t);
+
+  UiRect w = rectOf("HUD/Controls/Wheel/SteeringWheel");
+  float cx = w.x + w.w / 2.0f;
+  float cy = w.y + w.h / 2.0f;
+  float r = w.w * 0.4f;
+  // A quarter turn clockwise, from the top of the rim to its right.
+  finger(SDL_FINGERDOWN, 1, cx, cy - r);
+  finger(SDL_FINGERMOTION, 1, cx + r, cy, r, r);
+  UiRect gas = rectOf("HUD/Controls/Pedals/Gas");
+  finger(SDL_FINGERDOWN, 2, gas.x + gas.w / 2.0f, gas.y + gas.h / 2.0f);
+  frames(1);
+  SceneObject wheel = world().findPath("HUD/Controls/Wheel/SteeringWheel");
+  EXPECT_NEAR(world().components(wheel)->get<SteeringWheelData>()->turn, 90.0f / 120.0f, 0.05f);
+  frames(90);
+  EXPECT_GT(travelled(at, world().worldPose(t.id()).position), 2.0f) << "the gas drove it";
+  EXPECT_GT(turnedRight(ahead, heading(t)), 0.1f) << "the wheel turned it right";
+
+  finger(SDL_FINGERUP, 1, cx + r, cy);
+  frames(1);
+  EXPECT_FLOAT_EQ(world().components(wheel)->get<SteeringWheelData>()->turn, 0.0f)
+      << "let go, the wheel springs back";
+}
+
+TEST_F(WindowTest, TiltSteersInTiltModeOnly) {
+  struct Case {
+    const char* mode;
+    bool turns;
+  } cases[] = {{"Buttons", false}, {"Wheel", false}, {"Tilt", true}};
+  for (const Case& c : cases) {
+    startLevel();
+    chooseMode(c.mode);
+    SceneObject t = truck();
+    Vec3 ahead = heading(t);
+    UiRect gas = rectOf("HUD/Controls/Pedals/Gas");
+    finger(SDL_FINGERDOWN, 3, gas.x + gas.w / 2.0f, gas.y + gas.h / 2.0f);
+    // Tipped to the right, as far as full lock.
+    sideways(5.0f);
+    Vec3 at = world().worldPose(t.id()).position;
+    frames(90);
+    EXPECT_GT(travelled(at, world().worldPose(t.id()).position), 2.0f) << c.mode;
+    float turned = turnedRight(ahead, heading(t));
+    if (c.turns) {
+      EXPECT_GT(turned, 0.1f) << c.mode;
+    } else {
+      EXPECT_NEAR(turned, 0.0f, 0.02f) << c.mode;
+    }
+  }
+}
+
+TEST_F(WindowTest, TheCalibrateButtonTakesTheTiltAtRestAsLevel) {
+  startLevel();
+  chooseMode("Tilt");
+  sideways(3.0f);
+  frames(1);
+  tap(rectOf("HUD/Controls/Tilt/Calibrate"));
+  frames(1);
+  SceneObject t = truck();
+  Vec3 at = world().worldPose(t.id()).position;
+  Vec3 ahead = heading(t);
+  UiRect gas = rectOf("HUD/Controls/Pedals/Gas");
+  finger(SDL_FINGERDOWN, 3, gas.x + gas.w / 2.0f, gas.y + gas.h / 2.0f);
+  frames(90);
+  EXPECT_GT(travelled(at, world().worldPose(t.id()).position), 2.0f) << "the gas drove it";
+  EXPECT_NEAR(turnedRight(ahead, heading(t)), 0.0f, 0.02f)
+      << "held as calibrated, it goes straight";
+}
+
+TEST_F(WindowTest, AGameControllerDrivesAndSteers) {
+  startLevel();
+  SceneObject t = truck();
+  Vec3 at = world().worldPose(t.id()).position;
+  Vec3 ahead = heading(t);
+  padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  padAxis(SDL_CONTROLLER_AXIS_LEFTX, -32767);
+  frames(90);
+  EXPECT_GT(travelled(at, world().worldPose(t.id()).position), 2.0f);
+  EXPECT_LT(turnedRight(ahead, heading(t)), -0.1f) << "the stick to the left turned it left";
+}
+
+TEST_F(WindowTest, TheStickAndTheKeysWalkRelativeToTheCamera) {
+  struct Case {
+    const char* how;
+  } cases[] = {{"stick"}, {"keys"}};
+  for (const Case& c : cases) {
+    open(kYard, "Walk");
+    frames(2);
+    SceneObject walker = world().findPath("Firefighter");
+    Vec3 from = world().worldPose(walker.id()).position;
+    Vec3 look = world().worldPose(world().findPath("Camera").id()).rotation * Vec3::forward();
+    if (std::string(c.how) == "stick") {
+      UiRect r = rectOf("Canvas/Stick");
+      finger(SDL_FINGERDOWN, 5, r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+      finger(SDL_FINGERMOTION, 5, r.x + r.w / 2.0f, r.y, 0.0f, -r.h / 2.0f);
+    } else {
+      key(SDLK_w, true);
+    }
+    frames(40);
+    Vec3 to = world().worldPose(walker.id()).position;
+    float along = (to.x - from.x) * look.x + (to.z - from.z) * look.z;
+    float across = (to.x - from.x) * look.z - (to.z - from.z) * look.x;
+    EXPECT_GT(along, 1.0f) << c.how << ": pushed up the screen, he walks away from the camera";
+    EXPECT_LT(std::abs(across), 0.2f * along) << c.how;
+  }
 }
 
 TEST_F(WindowTest, ScreenshotOfTheLastFrameIsWrittenAsAPng) {

@@ -101,6 +101,12 @@ class Builder {
                                                      : world_.name(id);
       n.fontPixels = kLabelPixels * s_;
       n.interactable = c.get<ButtonData>()->interactable;
+    } else if (c.get<DriveButtonData>()) {
+      // Its text is its label, as for a button.
+      n.kind = UiElement::Kind::DriveButton;
+      n.text = c.get<TextData>() ? c.get<TextData>()->text : world_.name(id);
+      n.fontPixels = kLabelPixels * s_;
+      n.amount = c.get<DriveButtonData>()->held ? 1.0f : 0.0f;
     } else if (c.get<TextData>()) {
       n.kind = UiElement::Kind::Text;
       n.text = c.get<TextData>()->text;
@@ -118,11 +124,6 @@ class Builder {
     } else if (c.get<SteeringWheelData>()) {
       n.kind = UiElement::Kind::Wheel;
       n.amount = c.get<SteeringWheelData>()->turn;
-    } else if (c.get<DriveButtonData>()) {
-      n.kind = UiElement::Kind::DriveButton;
-      n.text = c.get<TextData>() ? c.get<TextData>()->text : world_.name(id);
-      n.fontPixels = kLabelPixels * s_;
-      n.amount = c.get<DriveButtonData>()->held ? 1.0f : 0.0f;
     }
     for (int i = 0, k = world_.childCount(id); i < k; ++i) {
       ObjectId child = world_.child(id, i);
