@@ -421,6 +421,28 @@ TEST_F(WindowTest, TheStickAndTheKeysWalkRelativeToTheCamera) {
   }
 }
 
+TEST_F(WindowTest, AHeldWaterKeySpraysUntilLetGo) {
+  struct Case {
+    SDL_Keycode key;
+    const char* name;
+  } cases[] = {{SDLK_RETURN, "Return"}, {SDLK_e, "E"}};
+  for (const Case& c : cases) {
+    startLevel();
+    // On foot in the fire zone, where the water button shows.
+    for (const char* path : {"OnFoot", "OnFoot/Firefighter", "OnFoot/Water"})
+      world().findPath(path).setActive(true);
+    frames(1);
+    SceneObject spray = world().findPath("OnFoot/Firefighter/fire");
+    ASSERT_FALSE(spray.activeSelf());
+    key(c.key, true);
+    frames(3);
+    EXPECT_TRUE(spray.activeSelf()) << c.name << " held sprays";
+    key(c.key, false);
+    frames(1);
+    EXPECT_FALSE(spray.activeSelf()) << c.name << " let go stops";
+  }
+}
+
 TEST_F(WindowTest, ScreenshotOfTheLastFrameIsWrittenAsAPng) {
   fs::path file =
       fs::temp_directory_path() / ("firetruck-shot-" + std::to_string(getpid()) + ".png");

@@ -13,6 +13,7 @@
   X(SteeringWheel)            \
   X(DriveButton)              \
   X(Tilt)                     \
+  X(Hotkey)                   \
   X(Rect)                     \
   X(Camera)                   \
   X(Light)                    \

@@ -103,12 +103,13 @@ void VehicleController::drive(const VehicleData& tuning, DriveInput input, bool 
   } else {
     brake = kIdleBrake * tuning.brakeForce;
   }
+  if (control && input.handbrake) engine = 0.0f;
   float angle = toRadians(steer * tuning.steeringAngle);
   for (int i = 0; i < static_cast<int>(wheels_.size()); ++i) {
     const WheelData& w = wheels_[static_cast<size_t>(i)].data;
     vehicle_->applyEngineForce(w.drive && driven_ > 0 ? engine / static_cast<float>(driven_) : 0.0f,
                                i);
-    vehicle_->setBrake(brake, i);
+    vehicle_->setBrake(control && input.handbrake && !w.steer ? tuning.brakeForce : brake, i);
     vehicle_->setSteeringValue(w.steer ? angle : 0.0f, i);
   }
 }

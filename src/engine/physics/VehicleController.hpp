@@ -13,7 +13,8 @@
 // Algorithm, per step: throttle above 0 drives forward (or brakes while rolling backwards),
 // below 0 brakes while rolling forwards and reverses when nearly still; no throttle holds a
 // light brake so a truck comes to rest. The engine cuts out above the top speed. Steering
-// sets the steered wheels to steer × the full-lock angle. Without control: no engine, no
+// sets the steered wheels to steer × the full-lock angle. The handbrake cuts the engine and
+// locks the wheels that do not steer. Without control: no engine, no
 // steering, full brakes.
 
 #include <memory>
@@ -28,6 +29,8 @@ class World;
 struct DriveInput {
   float throttle = 0.0f;
   float steer = 0.0f;
+  // Full brakes on the wheels that do not steer, and no engine.
+  bool handbrake = false;
 };
 
 class VehicleController {

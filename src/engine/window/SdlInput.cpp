@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/host/AppHost.hpp"
+#include "engine/kinds/HotkeyData.hpp"
 #include "engine/kinds/PhysicsData.hpp"
 #include "engine/kinds/RenderData.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -61,6 +62,8 @@ std::optional<Key> keyOf(SDL_GameControllerButton b) {
       return Key::Escape;
     case SDL_CONTROLLER_BUTTON_START:
       return Key::P;
+    case SDL_CONTROLLER_BUTTON_X:
+      return Key::Space;
     default:
       return std::nullopt;
   }
@@ -138,6 +141,7 @@ void SdlInput::sample(World& world) {
   dragY_ -= pad_.lookY * kLookPixelsPerFrame;
   if (dragX_ != 0.0f) input_.setAxis("Mouse X", dragX_ * kAxisPerPixel);
   if (dragY_ != 0.0f) input_.setAxis("Mouse Y", dragY_ * kAxisPerPixel);
+  hotkeys(world);
   drive(world);
   walk(world);
   if (script_ != nullptr) script_->applyDue(world);
@@ -331,6 +335,26 @@ void SdlInput::drag(World& world, long long pointer, float dx, float dy) {
     if (p.pointer == pointer) return;
   dragX_ += dx;
   dragY_ -= dy;
+}
+
+// A key presses its button as it goes down, and, for a switch held by the key, again as it
+// comes up; a press and release within one frame does both.
+void SdlInput::hotkeys(World& world) {
+  std::vector<SceneObject> holding;
+  for (const SceneObject& o : world.objects()) {
+    const ObjectComponents* c = world.componentsOf(o.id());
+    const HotkeyData* k = c != nullptr ? c->get<HotkeyData>() : nullptr;
+    if (k == nullptr) continue;
+    bool was = std::find(hotkeysHeld_.begin(), hotkeysHeld_.end(), o) != hotkeysHeld_.end();
+    bool usable = world.activeInHierarchy(o.id()) && c->get<ButtonData>() &&
+                  c->get<ButtonData>()->interactable;
+    bool pressed = input_.keyDown(k->key) || input_.keyDown(k->alternate);
+    bool now = input_.keyHeld(k->key) || input_.keyHeld(k->alternate);
+    if (usable && (pressed || (now && !was))) world.click(o);
+    if (usable && k->release && (was || pressed) && !now) world.click(o);
+    if (now) holding.push_back(o);
+  }
+  hotkeysHeld_ = std::move(holding);
 }
 
 // The on-screen controls and the controller drive the truck. Only a change is passed on, so

@@ -19,10 +19,10 @@ struct _SDL_Sensor;
 
 // The window's input, sampled in the input phase: keys (held ones drive the truck and walk
 // the firefighter; Escape and the device's back key are Escape), pointer and finger drags as
-// the "Mouse X" / "Mouse Y" axes, clicks and taps on buttons, pointers and fingers holding
-// on-screen sticks, steering wheels, pedals and sliders, a game controller, the device's
-// accelerometer, and closing the window. With a scenario script, its events of the frame apply
-// after the window's.
+// the "Mouse X" / "Mouse Y" axes, clicks and taps on buttons and their hotkeys, pointers and
+// fingers holding on-screen sticks, steering wheels, pedals and sliders, a game controller, the
+// device's accelerometer, and closing the window. With a scenario script, its events of the frame
+// apply after the window's.
 class SdlInput final : public InputSource {
  public:
   // The widget layout of the screen as the player sees it, in drawable pixels.
@@ -72,6 +72,7 @@ class SdlInput final : public InputSource {
   void drag(World& world, long long pointer, float dx, float dy);
   SceneObject buttonAt(World& world, float x, float y);
   void moveStick(World& world, StickHold& hold, float x, float y);
+  void hotkeys(World& world);
   void drive(World& world);
   void walk(World& world);
 
@@ -86,6 +87,8 @@ class SdlInput final : public InputSource {
   std::vector<_SDL_Sensor*> sensors_;
   std::vector<Press> presses_;
   std::vector<StickHold> sticks_;
+  // Buttons whose hotkey was held at the end of the last frame.
+  std::vector<SceneObject> hotkeysHeld_;
   TouchControls touch_;
   Pad pad_;
   float dragX_ = 0.0f;
