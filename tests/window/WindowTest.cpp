@@ -443,6 +443,49 @@ TEST_F(WindowTest, AHeldWaterKeySpraysUntilLetGo) {
   }
 }
 
+TEST_F(WindowTest, TheBackKeyClosesTheDialogOnTopFirstThenLeavesTheScreen) {
+  open(kShipped, "Store");
+  frames(2);
+  SceneObject dialog = world().findPath("Canvas/StoreDialog");
+  dialog.setActive(true);
+  frames(1);
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  frames(2);
+  EXPECT_FALSE(dialog.activeSelf());
+  EXPECT_EQ(scene(), "Store") << "one screen back: only the dialog closed";
+  key(SDLK_AC_BACK, true);
+  key(SDLK_AC_BACK, false);
+  frames(2);
+  EXPECT_EQ(scene(), "Main Menu");
+}
+
+TEST_F(WindowTest, AControllersBGoesBackAndStartPausesALevel) {
+  open(kShipped, "LevelsSelection");
+  frames(2);
+  SDL_Event b{};
+  b.type = SDL_CONTROLLERBUTTONDOWN;
+  b.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+  push(b);
+  b.type = SDL_CONTROLLERBUTTONUP;
+  push(b);
+  frames(3);
+  EXPECT_EQ(scene(), "MenuScene");
+
+  startLevel();
+  SceneObject pause = world().findPath("HUD/PauseDialog");
+  SDL_Event start{};
+  start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+  for (bool shown : {true, false}) {
+    start.type = SDL_CONTROLLERBUTTONDOWN;
+    push(start);
+    start.type = SDL_CONTROLLERBUTTONUP;
+    push(start);
+    frames(1);
+    EXPECT_EQ(pause.activeSelf(), shown);
+  }
+}
+
 TEST_F(WindowTest, ScreenshotOfTheLastFrameIsWrittenAsAPng) {
   fs::path file =
       fs::temp_directory_path() / ("firetruck-shot-" + std::to_string(getpid()) + ".png");

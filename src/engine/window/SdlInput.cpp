@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/host/AppHost.hpp"
 #include "engine/kinds/HotkeyData.hpp"
@@ -338,21 +339,40 @@ void SdlInput::drag(World& world, long long pointer, float dx, float dy) {
 }
 
 // A key presses its button as it goes down, and, for a switch held by the key, again as it
-// comes up; a press and release within one frame does both.
+// comes up; a press and release within one frame does both. Of the buttons shown with the same
+// key, the one drawn on top (last in scene order) takes it: the back key closes the dialog over
+// a screen, not the screen too.
 void SdlInput::hotkeys(World& world) {
   std::vector<SceneObject> holding;
-  for (const SceneObject& o : world.objects()) {
+  std::set<Key> taken;
+  const std::vector<SceneObject> all = world.objects();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    const SceneObject& o = *it;
     const ObjectComponents* c = world.componentsOf(o.id());
     const HotkeyData* k = c != nullptr ? c->get<HotkeyData>() : nullptr;
     if (k == nullptr) continue;
     bool was = std::find(hotkeysHeld_.begin(), hotkeysHeld_.end(), o) != hotkeysHeld_.end();
+    bool now = input_.keyHeld(k->key) || input_.keyHeld(k->alternate);
+    if (was) {
+      if (now) {
+        holding.push_back(o);
+      } else if (k->release && world.alive(o.id())) {
+        world.click(o);
+      }
+      continue;
+    }
     bool usable = world.activeInHierarchy(o.id()) && c->get<ButtonData>() &&
                   c->get<ButtonData>()->interactable;
     bool pressed = input_.keyDown(k->key) || input_.keyDown(k->alternate);
-    bool now = input_.keyHeld(k->key) || input_.keyHeld(k->alternate);
-    if (usable && (pressed || (now && !was))) world.click(o);
-    if (usable && k->release && (was || pressed) && !now) world.click(o);
-    if (now) holding.push_back(o);
+    if (!usable || !pressed || taken.count(k->key) != 0) continue;
+    taken.insert(k->key);
+    taken.insert(k->alternate);
+    world.click(o);
+    if (now) {
+      holding.push_back(o);
+    } else if (k->release) {
+      world.click(o);
+    }
   }
   hotkeysHeld_ = std::move(holding);
 }
