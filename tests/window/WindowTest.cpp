@@ -486,6 +486,45 @@ TEST_F(WindowTest, AControllersBGoesBackAndStartPausesALevel) {
   }
 }
 
+// Everything a finger may press, as the player sees a level in each of its set-ups.
+TEST_F(WindowTest, NoControlOfALevelCoversAnother) {
+  struct Case {
+    const char* setUp;
+    std::vector<const char*> shown;
+  } cases[] = {
+      {"arrows", {"HUD/Controls/Buttons", "HUD/ParkingGauge"}},
+      {"wheel", {"HUD/Controls/Wheel", "HUD/ParkingGauge"}},
+      {"tilt", {"HUD/Controls/Tilt", "HUD/ParkingGauge"}},
+      {"on foot", {"OnFoot", "OnFoot/Firefighter", "OnFoot/Water", "HUD/FireGauge"}},
+  };
+  auto pressable = [](UiElement::Kind k) {
+    using K = UiElement::Kind;
+    return k == K::Button || k == K::Slider || k == K::Joystick || k == K::Wheel ||
+           k == K::DriveButton || k == K::Image;
+  };
+  for (const Case& c : cases) {
+    startLevel();
+    for (const char* group : {"HUD/Controls/Buttons", "HUD/Controls/Wheel", "HUD/Controls/Tilt"})
+      world().findPath(group).setActive(false);
+    if (std::string(c.setUp) == "on foot") world().findPath("HUD/Controls").setActive(false);
+    for (const char* path : c.shown)
+      world().findPath(path).setActive(true);
+    frames(1);
+    std::vector<UiElement> els;
+    for (const UiElement& e : game_->layout())
+      if (pressable(e.kind) && !e.overlay) els.push_back(e);
+    for (size_t i = 0; i < els.size(); ++i) {
+      for (size_t j = i + 1; j < els.size(); ++j) {
+        const UiRect& a = els[i].rect;
+        const UiRect& b = els[j].rect;
+        bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+        EXPECT_TRUE(apart) << c.setUp << ": " << els[i].object.path() << " covers "
+                           << els[j].object.path();
+      }
+    }
+  }
+}
+
 TEST_F(WindowTest, ScreenshotOfTheLastFrameIsWrittenAsAPng) {
   fs::path file =
       fs::temp_directory_path() / ("firetruck-shot-" + std::to_string(getpid()) + ".png");

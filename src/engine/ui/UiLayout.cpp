@@ -67,24 +67,40 @@ class Builder {
         textWidth_(textWidth) {}
 
   std::vector<UiElement> run() {
+    std::map<std::string, float> edgeShift;
     for (const SceneObject& o : world_.objects())
-      if (world_.parent(o.id()).generation == 0) visit(o.id());
+      if (world_.parent(o.id()).generation == 0) visit(o.id(), edgeShift);
     return std::move(out_);
   }
 
  private:
   // Finds the widget trees below 3D objects.
-  void visit(ObjectId id) {
+  // Widget trees that are siblings below one 3D object line up on the screen's edges as
+  // siblings in one widget do.
+  void visit(ObjectId id, std::map<std::string, float>& edgeShift) {
     if (!world_.activeSelf(id)) return;
     const ObjectComponents* c = world_.componentsOf(id);
     if (c != nullptr && isWidget(*c)) {
       Node root = node(id);
       measure(root, screen_.w);
-      place(root, root.rect ? anchored(root, screen_) : screen_, false);
+      place(root, root.rect ? stacked(root, anchored(root, screen_), edgeShift) : screen_, false);
       return;
     }
+    std::map<std::string, float> childShift;
     for (int i = 0, n = world_.childCount(id); i < n; ++i)
-      visit(world_.child(id, i));
+      visit(world_.child(id, i), childShift);
+  }
+
+  // Siblings on the same edge line up away from it instead of covering each other.
+  UiRect stacked(const Node& n, UiRect at, std::map<std::string, float>& edgeShift) const {
+    const std::string& a = n.rect->anchor;
+    if (a == "stretch" || a == "center") return at;
+    float& shift = edgeShift[a];
+    bool vertical = a.find("top") != std::string::npos || a.find("bottom") != std::string::npos;
+    bool backwards = a.find("bottom") != std::string::npos || a == "right";
+    (vertical ? at.y : at.x) += backwards ? -shift : shift;
+    shift += (vertical ? at.h : at.w) + kGap * s_;
+    return at;
   }
 
   Node node(ObjectId id) {
@@ -315,18 +331,7 @@ class Builder {
       if (n.kind == UiElement::Kind::Button && !ch.rect) {
         place(ch, r, true);
       } else if (ch.rect) {
-        UiRect at = anchored(ch, r);
-        // Siblings on the same edge line up away from it instead of covering each other.
-        const std::string& a = ch.rect->anchor;
-        if (a != "stretch" && a != "center") {
-          float& shift = edgeShift[a];
-          bool vertical =
-              a.find("top") != std::string::npos || a.find("bottom") != std::string::npos;
-          bool backwards = a.find("bottom") != std::string::npos || a == "right";
-          (vertical ? at.y : at.x) += backwards ? -shift : shift;
-          shift += (vertical ? at.h : at.w) + gap;
-        }
-        place(ch, at, overlay);
+        place(ch, stacked(ch, anchored(ch, r), edgeShift), overlay);
       } else if (n.flow == Node::Flow::Row) {
         place(ch, {left, top + (n.flowH - ch.h) / 2.0f, ch.w, ch.h}, overlay);
         left += ch.w + gap;
