@@ -525,6 +525,23 @@ TEST_F(WindowTest, NoControlOfALevelCoversAnother) {
   }
 }
 
+TEST_F(WindowTest, TheParkingHintShowsOnceForAFewSeconds) {
+  startLevel();
+  EXPECT_TRUE(world().findPath("HUD/Controls/Hint").activeInHierarchy());
+  frames(5 * 60);
+  EXPECT_TRUE(world().findPath("HUD/Controls/Hint").activeInHierarchy());
+  frames(2 * 60);
+  EXPECT_FALSE(world().findPath("HUD/Controls/Hint").activeInHierarchy());
+
+  SceneLoader& loader = game_->session().loader();
+  loader.loadIndex(loader.indexOf("Level05"));
+  frames(2);
+  tap(rectOf("HUD/Objective/OK"));
+  frames(2);
+  ASSERT_TRUE(world().findPath("HUD/Controls").activeInHierarchy());
+  EXPECT_FALSE(world().findPath("HUD/Controls/Hint").activeInHierarchy()) << "seen once is enough";
+}
+
 TEST_F(WindowTest, ScreenshotOfTheLastFrameIsWrittenAsAPng) {
   fs::path file =
       fs::temp_directory_path() / ("firetruck-shot-" + std::to_string(getpid()) + ".png");
