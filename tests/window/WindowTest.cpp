@@ -542,6 +542,46 @@ TEST_F(WindowTest, TheParkingHintShowsOnceForAFewSeconds) {
   EXPECT_FALSE(world().findPath("HUD/Controls/Hint").activeInHierarchy()) << "seen once is enough";
 }
 
+// A player who only touches the screen: arrows and pedals, looking at where the truck is.
+TEST_F(WindowTest, AScriptedPlayerParksInLevel05WithTheOnScreenControlsOnly) {
+  startLevel();
+  SceneObject t = truck();
+  const float bayZ = world().findPath("Bay").position().z;
+  struct Finger {
+    SDL_FingerID id;
+    std::string control;
+    bool down = false;
+  } gas{21, "HUD/Controls/Pedals/Gas"}, brake{22, "HUD/Controls/Pedals/Brake"},
+      left{23, "HUD/Controls/Buttons/Arrows/Left"}, right{24, "HUD/Controls/Buttons/Arrows/Right"};
+  auto hold = [&](Finger& f, bool on) {
+    if (f.down == on) return;
+    UiRect r = rectOf(f.control);
+    finger(on ? SDL_FINGERDOWN : SDL_FINGERUP, f.id, r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+    f.down = on;
+  };
+  SceneObject controls = world().findPath("HUD/Controls");
+  Vec3 last = world().worldPose(t.id()).position;
+  int frame = 0;
+  for (; frame < 3000 && controls.activeInHierarchy(); ++frame) {
+    Vec3 at = world().worldPose(t.id()).position;
+    Vec3 ahead = heading(t);
+    float speed = (at.z - last.z) * 60.0f;
+    last = at;
+    // Slow down towards the bay, to a stop at its middle.
+    float target = std::clamp((bayZ - at.z) * 0.6f, 0.0f, 10.0f);
+    hold(gas, speed < target - 0.5f);
+    hold(brake, speed > target + 1.0f || (bayZ - at.z < 0.5f && speed > 0.2f));
+    // Back onto the line through the bay.
+    float steer = -0.4f * at.x - 2.0f * ahead.x;
+    hold(right, steer > 0.1f);
+    hold(left, steer < -0.1f);
+    frames(1);
+  }
+  EXPECT_FALSE(controls.activeInHierarchy()) << "still driving after " << frame << " frames";
+  EXPECT_TRUE(world().findPath("OnFoot").activeInHierarchy()) << "the firefighter took over";
+  EXPECT_TRUE(world().findPath("OnFoot/Firefighter").activeInHierarchy());
+}
+
 TEST_F(WindowTest, ScreenshotOfTheLastFrameIsWrittenAsAPng) {
   fs::path file =
       fs::temp_directory_path() / ("firetruck-shot-" + std::to_string(getpid()) + ".png");
