@@ -339,6 +339,38 @@ TEST_F(WindowTest, AFingerOnTheWheelTurnsTheTruckWhileAnotherHoldsTheGas) {
       << "let go, the wheel springs back";
 }
 
+TEST_F(WindowTest, ASensitivitySliderFollowsTheFingerAndScalesTheSteering) {
+  // How far the truck turns in a second and a half on the gas with the right arrow held.
+  auto turnWith = [&](float along) {
+    startLevel();
+    key(SDLK_p, true);
+    key(SDLK_p, false);
+    frames(1);
+    UiRect r = rectOf("HUD/PauseDialog/Steering/Buttons/Sensitivity");
+    finger(SDL_FINGERDOWN, 8, r.x + 1.0f, r.y + r.h / 2.0f);
+    finger(SDL_FINGERMOTION, 8, r.x + r.w * along, r.y + r.h / 2.0f, r.w * along - 1.0f, 0.0f);
+    finger(SDL_FINGERUP, 8, r.x + r.w * along, r.y + r.h / 2.0f);
+    frames(1);
+    SceneObject slider = world().findPath("HUD/PauseDialog/Steering/Buttons/Sensitivity");
+    EXPECT_NEAR(world().components(slider)->get<SliderData>()->value, along, 0.02f);
+    key(SDLK_p, true);
+    key(SDLK_p, false);
+    frames(1);
+    SceneObject t = truck();
+    Vec3 ahead = heading(t);
+    UiRect gas = rectOf("HUD/Controls/Pedals/Gas");
+    UiRect right = rectOf("HUD/Controls/Buttons/Arrows/Right");
+    finger(SDL_FINGERDOWN, 1, gas.x + gas.w / 2.0f, gas.y + gas.h / 2.0f);
+    finger(SDL_FINGERDOWN, 2, right.x + right.w / 2.0f, right.y + right.h / 2.0f);
+    frames(90);
+    return turnedRight(ahead, heading(t));
+  };
+  float gentle = turnWith(0.1f);
+  float sharp = turnWith(0.5f);
+  EXPECT_GT(gentle, 0.01f);
+  EXPECT_GT(sharp, gentle * 1.3f);
+}
+
 TEST_F(WindowTest, TiltSteersInTiltModeOnly) {
   struct Case {
     const char* mode;
