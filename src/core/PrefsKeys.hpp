@@ -21,6 +21,10 @@ struct PrefsKeys {
   static constexpr std::string_view locii = "locii";
   static constexpr std::string_view locii2 = "locii2";
   static constexpr std::string_view POLICY = "POLICY";
+  // How the player last chose to steer: 1 the wheel, 2 tilt, 3 the buttons; 0 never chosen.
+  static constexpr std::string_view SteeringMode = "SteeringMode";
+  // 1 once the parking hint has been shown.
+  static constexpr std::string_view ParkingHintSeen = "ParkingHintSeen";
 
   // "Unlocked" followed by the item's index in decimal: item 12 is "Unlocked12".
   static std::string Unlocked(int index) { return "Unlocked" + std::to_string(index); }

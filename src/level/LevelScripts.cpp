@@ -1,9 +1,11 @@
 #include "level/LevelScripts.hpp"
 
+#include "level/ParkingHint.hpp"
 #include "level/UIScript.hpp"
 #include "level/timerscript.hpp"
 
 void registerLevelScripts(ScriptCatalog& catalog) {
   catalog.add<UIScript>("UIScript");
   catalog.add<timerscript>("timerscript");
+  catalog.add<ParkingHint>("ParkingHint");
 }

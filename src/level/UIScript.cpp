@@ -44,6 +44,14 @@ void UIScript::OnBegin() {
 void UIScript::OnFrame() {
   time().setTimeScale(1.0f);
   if (input().keyDown(Key::Escape)) BtnOk();
+  // The pause key (P, a controller's Start) opens the pause dialog and closes it again.
+  if (input().keyDown(Key::P)) {
+    if (dia_pause.activeSelf()) {
+      Btn_Resume();
+    } else {
+      Btn_Paused();
+    }
+  }
   if (startTime) levelTime -= time().deltaTime();
   if (levelTime < 1.0f) Dia_Failed();
   if (dollarCheck) {

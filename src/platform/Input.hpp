@@ -16,6 +16,7 @@ enum class Key {
   D,
   E,
   F,
+  P,  // pause
 };
 
 class Input {

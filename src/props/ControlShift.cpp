@@ -1,19 +1,33 @@
 #include "props/ControlShift.hpp"
 
+#include "core/PrefsKeys.hpp"
+
+void ControlShift::OnBegin() {
+  int saved = prefs().read(PrefsKeys::SteeringMode);
+  if (saved >= static_cast<int>(Mode::Wheel) && saved <= static_cast<int>(Mode::Buttons))
+    choose(static_cast<Mode>(saved));
+}
+
 void ControlShift::SteeringControl() {
-  choose(true, false, false);
+  choose(Mode::Wheel);
+  prefs().write(PrefsKeys::SteeringMode, static_cast<int>(Mode::Wheel));
 }
 
 void ControlShift::Tilt() {
-  choose(false, false, true);
+  choose(Mode::Tilt);
+  prefs().write(PrefsKeys::SteeringMode, static_cast<int>(Mode::Tilt));
 }
 
 void ControlShift::btns() {
-  choose(false, true, false);
+  choose(Mode::Buttons);
+  prefs().write(PrefsKeys::SteeringMode, static_cast<int>(Mode::Buttons));
 }
 
 // The control groups in the order s, b, t, then the settings' flags, steering wheel first.
-void ControlShift::choose(bool wheel, bool buttons, bool tilt) {
+void ControlShift::choose(Mode mode) {
+  bool wheel = mode == Mode::Wheel;
+  bool buttons = mode == Mode::Buttons;
+  bool tilt = mode == Mode::Tilt;
   s.setActive(wheel);
   b.setActive(buttons);
   t.setActive(tilt);

@@ -4,13 +4,17 @@
 #include "platform/GameScript.hpp"
 #include "platform/ScriptType.hpp"
 
-// Three buttons that choose how the truck steers: on-screen wheel, tilt, or buttons.
+// Three buttons that choose how the truck steers: on-screen wheel, tilt, or buttons. The last
+// choice is saved and taken up again when a level begins; until the player first chooses, the
+// scene's own set-up stands.
 class ControlShift : public GameScript {
  public:
   VehicleSettings steerSettings;
   SceneObject s;  // on-screen steering-wheel controls
   SceneObject t;  // tilt-steering controls
   SceneObject b;  // button-steering controls
+
+  void OnBegin() override;
 
   void SteeringControl();
   void Tilt();
@@ -19,5 +23,6 @@ class ControlShift : public GameScript {
   static void describe(TypeBuilder<ControlShift>& t);
 
  private:
-  void choose(bool wheel, bool buttons, bool tilt);
+  enum class Mode { Wheel = 1, Tilt = 2, Buttons = 3 };
+  void choose(Mode mode);
 };

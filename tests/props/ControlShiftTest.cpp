@@ -28,3 +28,36 @@ TEST_F(PropsTest, SteeringModeButtonsSwitchTheControlGroupsAndTheSharedFlags) {
       EXPECT_EQ(shown(group), std::string(group) == c.onlyShown) << what << " " << group;
   }
 }
+
+TEST_F(PropsTest, TheLastSteeringChoiceIsSavedAndTakenUpWhenALevelBeginsAgain) {
+  VehicleSettings settings = world_.vehicleSettings();
+  start("Controls");
+  // Never chosen: the scene's own set-up stands.
+  for (const char* group : {"SteerUI/Wheel", "SteerUI/TiltPad", "SteerUI/Buttons"})
+    EXPECT_TRUE(shown(group)) << group;
+  EXPECT_EQ(prefs_->read("SteeringMode"), 0);
+
+  struct Case {
+    const char* click;
+    int saved;
+    bool wheel;
+    bool tilt;
+    const char* onlyShown;
+  } cases[] = {
+      {"WheelMode", 1, true, false, "SteerUI/Wheel"},
+      {"TiltMode", 2, false, true, "SteerUI/TiltPad"},
+      {"ButtonMode", 3, false, false, "SteerUI/Buttons"},
+  };
+  for (const Case& c : cases) {
+    click(std::string("SteerUI/") + c.click);
+    EXPECT_EQ(prefs_->read("SteeringMode"), c.saved) << c.click;
+    // A new run of the game: the settings start over, the saved choice does not.
+    settings.setUseSteeringWheel(!c.wheel);
+    settings.setUseTilt(!c.tilt);
+    start("Controls");
+    EXPECT_EQ(settings.useSteeringWheel(), c.wheel) << c.click;
+    EXPECT_EQ(settings.useTilt(), c.tilt) << c.click;
+    for (const char* group : {"SteerUI/Wheel", "SteerUI/TiltPad", "SteerUI/Buttons"})
+      EXPECT_EQ(shown(group), std::string(group) == c.onlyShown) << c.click << " " << group;
+  }
+}

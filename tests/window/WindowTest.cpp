@@ -6,6 +6,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include "app/Registration.hpp"
+#include "engine/kinds/DriveControls.hpp"
+#include "engine/kinds/PhysicsData.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/window/SdlInput.hpp"
 #include "engine/window/WindowedGame.hpp"
@@ -95,6 +98,64 @@ class WindowTest : public ::testing::Test {
     e.key.keysym.sym = k;
     push(e);
   }
+
+  static void finger(Uint32 type, SDL_FingerID id, float x, float y, float dx = 0, float dy = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / kWidth;
+    e.tfinger.y = y / kHeight;
+    e.tfinger.dx = dx / kWidth;
+    e.tfinger.dy = dy / kHeight;
+    push(e);
+  }
+  static void padAxis(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    push(e);
+  }
+  static void sideways(float metresPerSecond2) {
+    SDL_Event e{};
+    e.type = SDL_SENSORUPDATE;
+    e.sensor.which = 4242;
+    e.sensor.data[1] = -metresPerSecond2;
+    push(e);
+  }
+  World& world() { return game_->session().world(); }
+
+  // Level05 after its objective's OK, the truck under the player's control.
+  void startLevel() {
+    open(kShipped, "Level05");
+    frames(2);
+    tap(rectOf("HUD/Objective/OK"));
+    frames(2);
+  }
+  // Picks a steering mode the way a player does: pause, the mode's button, resume.
+  void chooseMode(const std::string& cell) {
+    key(SDLK_p, true);
+    key(SDLK_p, false);
+    frames(1);
+    tap(rectOf("HUD/PauseDialog/Steering/" + cell + "/Mode"));
+    frames(1);
+    key(SDLK_p, true);
+    key(SDLK_p, false);
+    frames(2);
+    ASSERT_FALSE(world().findPath("HUD/PauseDialog").activeSelf());
+  }
+  SceneObject truck() {
+    for (const SceneObject& o : world().objects())
+      if (o.activeInHierarchy() && world().componentsOf(o.id())->get<VehicleData>()) return o;
+    ADD_FAILURE() << "no truck";
+    return {};
+  }
+  Vec3 heading(const SceneObject& o) {
+    return world().worldPose(o.id()).rotation * Vec3::forward();
+  }
+  // Positive for a turn to the right, seen from above; y is up.
+  static float turnedRight(Vec3 from, Vec3 to) { return from.z * to.x - from.x * to.z; }
+  static float travelled(Vec3 from, Vec3 to) { return std::hypot(to.x - from.x, to.z - from.z); }
 
   Registry registry_;
   std::ostringstream err_;
@@ -245,6 +306,312 @@ TEST_F(WindowTest, APointerHeldOnTheStickTiltsItAndLettingGoCentresIt) {
   frames(1);
   EXPECT_FLOAT_EQ(axes().horizontal, 0.0f);
   EXPECT_FLOAT_EQ(axes().vertical, 0.0f);
+}
+
+TEST_F(WindowTest, AFingerOnTheWheelTurnsTheTruckWhileAnotherHoldsTheGas) {
+  startLevel();
+  chooseMode("Wheel");
+  ASSERT_TRUE(world().findPath("HUD/Controls/Wheel").activeInHierarchy());
+  EXPECT_EQ(game_->session().prefs().read("SteeringMode"), 1) << "the choice is saved";
+  SceneObject t = truck();
+  Vec3 at = world().worldPose(t.id()).position;
+  Vec3 ahead = heading(t);
+
+  UiRect w = rectOf("HUD/Controls/Wheel/SteeringWheel");
+  float cx = w.x + w.w / 2.0f;
+  float cy = w.y + w.h / 2.0f;
+  float r = w.w * 0.4f;
+  // A quarter turn clockwise, from the top of the rim to its right.
+  finger(SDL_FINGERDOWN, 1, cx, cy - r);
+  finger(SDL_FINGERMOTION, 1, cx + r, cy, r, r);
+  UiRect gas = rectOf("HUD/Controls/Pedals/Gas");
+  finger(SDL_FINGERDOWN, 2, gas.x + gas.w / 2.0f, gas.y + gas.h / 2.0f);
+  frames(1);
+  SceneObject wheel = world().findPath("HUD/Controls/Wheel/SteeringWheel");
+  EXPECT_NEAR(world().components(wheel)->get<SteeringWheelData>()->turn, 90.0f / 120.0f, 0.05f);
+  frames(90);
+  EXPECT_GT(travelled(at, world().worldPose(t.id()).position), 2.0f) << "the gas drove it";
+  EXPECT_GT(turnedRight(ahead, heading(t)), 0.1f) << "the wheel turned it right";
+
+  finger(SDL_FINGERUP, 1, cx + r, cy);
+  frames(1);
+  EXPECT_FLOAT_EQ(world().components(wheel)->get<SteeringWheelData>()->turn, 0.0f)
+      << "let go, the wheel springs back";
+}
+
+TEST_F(WindowTest, ASensitivitySliderFollowsTheFingerAndScalesTheSteering) {
+  // How far the truck turns in a second and a half on the gas with the right arrow held.
+  auto turnWith = [&](float along) {
+    startLevel();
+    key(SDLK_p, true);
+    key(SDLK_p, false);
+    frames(1);
+    UiRect r = rectOf("HUD/PauseDialog/Steering/Buttons/Sensitivity");
+    finger(SDL_FINGERDOWN, 8, r.x + 1.0f, r.y + r.h / 2.0f);
+    finger(SDL_FINGERMOTION, 8, r.x + r.w * along, r.y + r.h / 2.0f, r.w * along - 1.0f, 0.0f);
+    finger(SDL_FINGERUP, 8, r.x + r.w * along, r.y + r.h / 2.0f);
+    frames(1);
+    SceneObject slider = world().findPath("HUD/PauseDialog/Steering/Buttons/Sensitivity");
+    EXPECT_NEAR(world().components(slider)->get<SliderData>()->value, along, 0.02f);
+    key(SDLK_p, true);
+    key(SDLK_p, false);
+    frames(1);
+    SceneObject t = truck();
+    Vec3 ahead = heading(t);
+    UiRect gas = rectOf("HUD/Controls/Pedals/Gas");
+    UiRect right = rectOf("HUD/Controls/Buttons/Arrows/Right");
+    finger(SDL_FINGERDOWN, 1, gas.x + gas.w / 2.0f, gas.y + gas.h / 2.0f);
+    finger(SDL_FINGERDOWN, 2, right.x + right.w / 2.0f, right.y + right.h / 2.0f);
+    frames(90);
+    return turnedRight(ahead, heading(t));
+  };
+  float gentle = turnWith(0.1f);
+  float sharp = turnWith(0.5f);
+  EXPECT_GT(gentle, 0.01f);
+  EXPECT_GT(sharp, gentle * 1.3f);
+}
+
+TEST_F(WindowTest, TiltSteersInTiltModeOnly) {
+  struct Case {
+    const char* mode;
+    bool turns;
+  } cases[] = {{"Buttons", false}, {"Wheel", false}, {"Tilt", true}};
+  for (const Case& c : cases) {
+    startLevel();
+    chooseMode(c.mode);
+    SceneObject t = truck();
+    Vec3 ahead = heading(t);
+    UiRect gas = rectOf("HUD/Controls/Pedals/Gas");
+    finger(SDL_FINGERDOWN, 3, gas.x + gas.w / 2.0f, gas.y + gas.h / 2.0f);
+    // Tipped to the right, as far as full lock.
+    sideways(5.0f);
+    Vec3 at = world().worldPose(t.id()).position;
+    frames(90);
+    EXPECT_GT(travelled(at, world().worldPose(t.id()).position), 2.0f) << c.mode;
+    float turned = turnedRight(ahead, heading(t));
+    if (c.turns) {
+      EXPECT_GT(turned, 0.1f) << c.mode;
+    } else {
+      EXPECT_NEAR(turned, 0.0f, 0.02f) << c.mode;
+    }
+  }
+}
+
+TEST_F(WindowTest, TheCalibrateButtonTakesTheTiltAtRestAsLevel) {
+  startLevel();
+  chooseMode("Tilt");
+  sideways(3.0f);
+  frames(1);
+  tap(rectOf("HUD/Controls/Tilt/Calibrate"));
+  frames(1);
+  SceneObject t = truck();
+  Vec3 at = world().worldPose(t.id()).position;
+  Vec3 ahead = heading(t);
+  UiRect gas = rectOf("HUD/Controls/Pedals/Gas");
+  finger(SDL_FINGERDOWN, 3, gas.x + gas.w / 2.0f, gas.y + gas.h / 2.0f);
+  frames(90);
+  EXPECT_GT(travelled(at, world().worldPose(t.id()).position), 2.0f) << "the gas drove it";
+  EXPECT_NEAR(turnedRight(ahead, heading(t)), 0.0f, 0.02f)
+      << "held as calibrated, it goes straight";
+}
+
+TEST_F(WindowTest, AGameControllerDrivesAndSteers) {
+  startLevel();
+  SceneObject t = truck();
+  Vec3 at = world().worldPose(t.id()).position;
+  Vec3 ahead = heading(t);
+  padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  padAxis(SDL_CONTROLLER_AXIS_LEFTX, -32767);
+  frames(90);
+  EXPECT_GT(travelled(at, world().worldPose(t.id()).position), 2.0f);
+  EXPECT_LT(turnedRight(ahead, heading(t)), -0.1f) << "the stick to the left turned it left";
+}
+
+TEST_F(WindowTest, TheStickAndTheKeysWalkRelativeToTheCamera) {
+  struct Case {
+    const char* how;
+  } cases[] = {{"stick"}, {"keys"}};
+  for (const Case& c : cases) {
+    open(kYard, "Walk");
+    frames(2);
+    SceneObject walker = world().findPath("Firefighter");
+    Vec3 from = world().worldPose(walker.id()).position;
+    Vec3 look = world().worldPose(world().findPath("Camera").id()).rotation * Vec3::forward();
+    if (std::string(c.how) == "stick") {
+      UiRect r = rectOf("Canvas/Stick");
+      finger(SDL_FINGERDOWN, 5, r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+      finger(SDL_FINGERMOTION, 5, r.x + r.w / 2.0f, r.y, 0.0f, -r.h / 2.0f);
+    } else {
+      key(SDLK_w, true);
+    }
+    frames(40);
+    Vec3 to = world().worldPose(walker.id()).position;
+    float along = (to.x - from.x) * look.x + (to.z - from.z) * look.z;
+    float across = (to.x - from.x) * look.z - (to.z - from.z) * look.x;
+    EXPECT_GT(along, 1.0f) << c.how << ": pushed up the screen, he walks away from the camera";
+    EXPECT_LT(std::abs(across), 0.2f * along) << c.how;
+  }
+}
+
+TEST_F(WindowTest, AHeldWaterKeySpraysUntilLetGo) {
+  struct Case {
+    SDL_Keycode key;
+    const char* name;
+  } cases[] = {{SDLK_RETURN, "Return"}, {SDLK_e, "E"}};
+  for (const Case& c : cases) {
+    startLevel();
+    // On foot in the fire zone, where the water button shows.
+    for (const char* path : {"OnFoot", "OnFoot/Firefighter", "OnFoot/Water"})
+      world().findPath(path).setActive(true);
+    frames(1);
+    SceneObject spray = world().findPath("OnFoot/Firefighter/fire");
+    ASSERT_FALSE(spray.activeSelf());
+    key(c.key, true);
+    frames(3);
+    EXPECT_TRUE(spray.activeSelf()) << c.name << " held sprays";
+    key(c.key, false);
+    frames(1);
+    EXPECT_FALSE(spray.activeSelf()) << c.name << " let go stops";
+  }
+}
+
+TEST_F(WindowTest, TheBackKeyClosesTheDialogOnTopFirstThenLeavesTheScreen) {
+  open(kShipped, "Store");
+  frames(2);
+  SceneObject dialog = world().findPath("Canvas/StoreDialog");
+  dialog.setActive(true);
+  frames(1);
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  frames(2);
+  EXPECT_FALSE(dialog.activeSelf());
+  EXPECT_EQ(scene(), "Store") << "one screen back: only the dialog closed";
+  key(SDLK_AC_BACK, true);
+  key(SDLK_AC_BACK, false);
+  frames(2);
+  EXPECT_EQ(scene(), "Main Menu");
+}
+
+TEST_F(WindowTest, AControllersBGoesBackAndStartPausesALevel) {
+  open(kShipped, "LevelsSelection");
+  frames(2);
+  SDL_Event b{};
+  b.type = SDL_CONTROLLERBUTTONDOWN;
+  b.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+  push(b);
+  b.type = SDL_CONTROLLERBUTTONUP;
+  push(b);
+  frames(3);
+  EXPECT_EQ(scene(), "MenuScene");
+
+  startLevel();
+  SceneObject pause = world().findPath("HUD/PauseDialog");
+  SDL_Event start{};
+  start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+  for (bool shown : {true, false}) {
+    start.type = SDL_CONTROLLERBUTTONDOWN;
+    push(start);
+    start.type = SDL_CONTROLLERBUTTONUP;
+    push(start);
+    frames(1);
+    EXPECT_EQ(pause.activeSelf(), shown);
+  }
+}
+
+// Everything a finger may press, as the player sees a level in each of its set-ups.
+TEST_F(WindowTest, NoControlOfALevelCoversAnother) {
+  struct Case {
+    const char* setUp;
+    std::vector<const char*> shown;
+  } cases[] = {
+      {"arrows", {"HUD/Controls/Buttons", "HUD/ParkingGauge"}},
+      {"wheel", {"HUD/Controls/Wheel", "HUD/ParkingGauge"}},
+      {"tilt", {"HUD/Controls/Tilt", "HUD/ParkingGauge"}},
+      {"on foot", {"OnFoot", "OnFoot/Firefighter", "OnFoot/Water", "HUD/FireGauge"}},
+  };
+  auto pressable = [](UiElement::Kind k) {
+    using K = UiElement::Kind;
+    return k == K::Button || k == K::Slider || k == K::Joystick || k == K::Wheel ||
+           k == K::DriveButton || k == K::Image;
+  };
+  for (const Case& c : cases) {
+    startLevel();
+    for (const char* group : {"HUD/Controls/Buttons", "HUD/Controls/Wheel", "HUD/Controls/Tilt"})
+      world().findPath(group).setActive(false);
+    if (std::string(c.setUp) == "on foot") world().findPath("HUD/Controls").setActive(false);
+    for (const char* path : c.shown)
+      world().findPath(path).setActive(true);
+    frames(1);
+    std::vector<UiElement> els;
+    for (const UiElement& e : game_->layout())
+      if (pressable(e.kind) && !e.overlay) els.push_back(e);
+    for (size_t i = 0; i < els.size(); ++i) {
+      for (size_t j = i + 1; j < els.size(); ++j) {
+        const UiRect& a = els[i].rect;
+        const UiRect& b = els[j].rect;
+        bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+        EXPECT_TRUE(apart) << c.setUp << ": " << els[i].object.path() << " covers "
+                           << els[j].object.path();
+      }
+    }
+  }
+}
+
+TEST_F(WindowTest, TheParkingHintShowsOnceForAFewSeconds) {
+  startLevel();
+  EXPECT_TRUE(world().findPath("HUD/Controls/Hint").activeInHierarchy());
+  frames(5 * 60);
+  EXPECT_TRUE(world().findPath("HUD/Controls/Hint").activeInHierarchy());
+  frames(2 * 60);
+  EXPECT_FALSE(world().findPath("HUD/Controls/Hint").activeInHierarchy());
+
+  SceneLoader& loader = game_->session().loader();
+  loader.loadIndex(loader.indexOf("Level05"));
+  frames(2);
+  tap(rectOf("HUD/Objective/OK"));
+  frames(2);
+  ASSERT_TRUE(world().findPath("HUD/Controls").activeInHierarchy());
+  EXPECT_FALSE(world().findPath("HUD/Controls/Hint").activeInHierarchy()) << "seen once is enough";
+}
+
+// A player who only touches the screen: arrows and pedals, looking at where the truck is.
+TEST_F(WindowTest, AScriptedPlayerParksInLevel05WithTheOnScreenControlsOnly) {
+  startLevel();
+  SceneObject t = truck();
+  const float bayZ = world().findPath("Bay").position().z;
+  struct Finger {
+    SDL_FingerID id;
+    std::string control;
+    bool down = false;
+  } gas{21, "HUD/Controls/Pedals/Gas"}, brake{22, "HUD/Controls/Pedals/Brake"},
+      left{23, "HUD/Controls/Buttons/Arrows/Left"}, right{24, "HUD/Controls/Buttons/Arrows/Right"};
+  auto hold = [&](Finger& f, bool on) {
+    if (f.down == on) return;
+    UiRect r = rectOf(f.control);
+    finger(on ? SDL_FINGERDOWN : SDL_FINGERUP, f.id, r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+    f.down = on;
+  };
+  SceneObject controls = world().findPath("HUD/Controls");
+  Vec3 last = world().worldPose(t.id()).position;
+  int frame = 0;
+  for (; frame < 3000 && controls.activeInHierarchy(); ++frame) {
+    Vec3 at = world().worldPose(t.id()).position;
+    Vec3 ahead = heading(t);
+    float speed = (at.z - last.z) * 60.0f;
+    last = at;
+    // Slow down towards the bay, to a stop at its middle.
+    float target = std::clamp((bayZ - at.z) * 0.6f, 0.0f, 10.0f);
+    hold(gas, speed < target - 0.5f);
+    hold(brake, speed > target + 1.0f || (bayZ - at.z < 0.5f && speed > 0.2f));
+    // Back onto the line through the bay.
+    float steer = -0.4f * at.x - 2.0f * ahead.x;
+    hold(right, steer > 0.1f);
+    hold(left, steer < -0.1f);
+    frames(1);
+  }
+  EXPECT_FALSE(controls.activeInHierarchy()) << "still driving after " << frame << " frames";
+  EXPECT_TRUE(world().findPath("OnFoot").activeInHierarchy()) << "the firefighter took over";
+  EXPECT_TRUE(world().findPath("OnFoot/Firefighter").activeInHierarchy());
 }
 
 TEST_F(WindowTest, ScreenshotOfTheLastFrameIsWrittenAsAPng) {

@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<Key, std::string_view>, 13> kKeys{{
+constexpr std::array<std::pair<Key, std::string_view>, 14> kKeys{{
     {Key::Escape, "Escape"},
     {Key::Return, "Return"},
     {Key::Space, "Space"},
@@ -18,8 +18,9 @@ constexpr std::array<std::pair<Key, std::string_view>, 13> kKeys{{
     {Key::D, "D"},
     {Key::E, "E"},
     {Key::F, "F"},
+    {Key::P, "P"},
 }};
-static_assert(kKeys.size() == static_cast<size_t>(Key::F) + 1, "every key has a name");
+static_assert(kKeys.size() == static_cast<size_t>(Key::P) + 1, "every key has a name");
 }  // namespace
 
 std::optional<Key> keyFromName(std::string_view name) {

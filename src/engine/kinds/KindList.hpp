@@ -10,6 +10,10 @@
   X(Animator)                 \
   X(ClipPlayer)               \
   X(Joystick)                 \
+  X(SteeringWheel)            \
+  X(DriveButton)              \
+  X(Tilt)                     \
+  X(Hotkey)                   \
   X(Rect)                     \
   X(Camera)                   \
   X(Light)                    \

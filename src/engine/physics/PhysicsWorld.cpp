@@ -334,6 +334,7 @@ DriveInput PhysicsWorld::driveInput(World& world) const {
   auto held = [&](Key a, Key b) { return keys.keyHeld(a) || keys.keyHeld(b) ? 1.0f : 0.0f; };
   in.throttle += held(Key::Up, Key::W) - held(Key::Down, Key::S);
   in.steer += held(Key::Right, Key::D) - held(Key::Left, Key::A);
+  in.handbrake = in.handbrake || keys.keyHeld(Key::Space);
   in.throttle = std::clamp(in.throttle, -1.0f, 1.0f);
   in.steer = std::clamp(in.steer, -1.0f, 1.0f);
   return in;

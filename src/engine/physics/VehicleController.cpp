@@ -10,6 +10,12 @@ namespace {
 constexpr float kStill = 0.5f;
 // Share of the full brake held while no throttle is given.
 constexpr float kIdleBrake = 0.05f;
+// Speed (units per second) at which the lock is eased to half, so the truck steers surely
+// at speed and sharply when slow.
+constexpr float kHalfLockSpeed = 12.0f;
+// Fixed steps the truck stands still with the brake held before it backs up: a player who
+// brakes into a bay stops there instead of rolling out backwards.
+constexpr int kStillStepsBeforeReverse = 30;
 }  // namespace
 
 // Wheel rays see solids only: a trigger volume is no road, and the truck is not its own.
@@ -97,18 +103,24 @@ void VehicleController::drive(const VehicleData& tuning, DriveInput input, bool 
   } else if (throttle < 0.0f) {
     if (speed > kStill) {
       brake = -throttle * tuning.brakeForce;
+      stillSteps_ = 0;
+    } else if (stillSteps_ < kStillStepsBeforeReverse) {
+      brake = -throttle * tuning.brakeForce;
+      ++stillSteps_;
     } else if (speed > -tuning.maxSpeed) {
       engine = throttle * tuning.engineForce;
     }
   } else {
     brake = kIdleBrake * tuning.brakeForce;
   }
-  float angle = toRadians(steer * tuning.steeringAngle);
+  if (!control || throttle >= 0.0f) stillSteps_ = 0;
+  if (control && input.handbrake) engine = 0.0f;
+  float angle = toRadians(steer * tuning.steeringAngle / (1.0f + std::abs(speed) / kHalfLockSpeed));
   for (int i = 0; i < static_cast<int>(wheels_.size()); ++i) {
     const WheelData& w = wheels_[static_cast<size_t>(i)].data;
     vehicle_->applyEngineForce(w.drive && driven_ > 0 ? engine / static_cast<float>(driven_) : 0.0f,
                                i);
-    vehicle_->setBrake(brake, i);
+    vehicle_->setBrake(control && input.handbrake && !w.steer ? tuning.brakeForce : brake, i);
     vehicle_->setSteeringValue(w.steer ? angle : 0.0f, i);
   }
 }

@@ -11,9 +11,11 @@
 // its +z axis, +x its right.
 //
 // Algorithm, per step: throttle above 0 drives forward (or brakes while rolling backwards),
-// below 0 brakes while rolling forwards and reverses when nearly still; no throttle holds a
-// light brake so a truck comes to rest. The engine cuts out above the top speed. Steering
-// sets the steered wheels to steer × the full-lock angle. Without control: no engine, no
+// below 0 brakes while rolling forwards, holds the truck once nearly still, and reverses only
+// after it has stood still for a moment; no throttle holds a light brake so a truck comes to
+// rest. The engine cuts out above the top speed. Steering sets the steered wheels to steer ×
+// the full-lock angle, eased with speed: half the lock at kHalfLockSpeed, a third at twice it. The
+// handbrake cuts the engine and locks the wheels that do not steer. Without control: no engine, no
 // steering, full brakes.
 
 #include <memory>
@@ -28,6 +30,8 @@ class World;
 struct DriveInput {
   float throttle = 0.0f;
   float steer = 0.0f;
+  // Full brakes on the wheels that do not steer, and no engine.
+  bool handbrake = false;
 };
 
 class VehicleController {
@@ -63,4 +67,6 @@ class VehicleController {
   std::vector<Wheel> wheels_;
   int driven_ = 0;
   bool inWorld_ = false;
+  // Fixed steps stood still with the brake held.
+  int stillSteps_ = 0;
 };

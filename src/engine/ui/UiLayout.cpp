@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/kinds/DriveControls.hpp"
 #include "engine/kinds/Kinds.hpp"
 #include "engine/kinds/RenderData.hpp"
 
@@ -16,6 +17,8 @@ constexpr float kButtonMinWidth = 240.0f;
 constexpr float kBarWidth = 320.0f;
 constexpr float kBarHeight = 22.0f;
 constexpr float kJoystickSize = 160.0f;
+constexpr float kWheelSize = 220.0f;
+constexpr float kDriveButtonSize = 120.0f;
 constexpr float kTextPixels = 28.0f;
 constexpr float kLabelPixels = 26.0f;
 constexpr int kGridColumns = 5;
@@ -28,7 +31,8 @@ std::optional<RectData> rectOf(const ObjectComponents& c) {
 }
 
 bool isWidget(const ObjectComponents& c) {
-  return usesSystem(c, KindSystem::Ui) || c.has<JoystickData>();
+  return usesSystem(c, KindSystem::Ui) || c.has<JoystickData>() || c.has<SteeringWheelData>() ||
+         c.has<DriveButtonData>();
 }
 
 struct Node {
@@ -63,24 +67,40 @@ class Builder {
         textWidth_(textWidth) {}
 
   std::vector<UiElement> run() {
+    std::map<std::string, float> edgeShift;
     for (const SceneObject& o : world_.objects())
-      if (world_.parent(o.id()).generation == 0) visit(o.id());
+      if (world_.parent(o.id()).generation == 0) visit(o.id(), edgeShift);
     return std::move(out_);
   }
 
  private:
   // Finds the widget trees below 3D objects.
-  void visit(ObjectId id) {
+  // Widget trees that are siblings below one 3D object line up on the screen's edges as
+  // siblings in one widget do.
+  void visit(ObjectId id, std::map<std::string, float>& edgeShift) {
     if (!world_.activeSelf(id)) return;
     const ObjectComponents* c = world_.componentsOf(id);
     if (c != nullptr && isWidget(*c)) {
       Node root = node(id);
       measure(root, screen_.w);
-      place(root, root.rect ? anchored(root, screen_) : screen_, false);
+      place(root, root.rect ? stacked(root, anchored(root, screen_), edgeShift) : screen_, false);
       return;
     }
+    std::map<std::string, float> childShift;
     for (int i = 0, n = world_.childCount(id); i < n; ++i)
-      visit(world_.child(id, i));
+      visit(world_.child(id, i), childShift);
+  }
+
+  // Siblings on the same edge line up away from it instead of covering each other.
+  UiRect stacked(const Node& n, UiRect at, std::map<std::string, float>& edgeShift) const {
+    const std::string& a = n.rect->anchor;
+    if (a == "stretch" || a == "center") return at;
+    float& shift = edgeShift[a];
+    bool vertical = a.find("top") != std::string::npos || a.find("bottom") != std::string::npos;
+    bool backwards = a.find("bottom") != std::string::npos || a == "right";
+    (vertical ? at.y : at.x) += backwards ? -shift : shift;
+    shift += (vertical ? at.h : at.w) + kGap * s_;
+    return at;
   }
 
   Node node(ObjectId id) {
@@ -97,6 +117,12 @@ class Builder {
                                                      : world_.name(id);
       n.fontPixels = kLabelPixels * s_;
       n.interactable = c.get<ButtonData>()->interactable;
+    } else if (c.get<DriveButtonData>()) {
+      // Its text is its label, as for a button.
+      n.kind = UiElement::Kind::DriveButton;
+      n.text = c.get<TextData>() ? c.get<TextData>()->text : world_.name(id);
+      n.fontPixels = kLabelPixels * s_;
+      n.amount = c.get<DriveButtonData>()->held ? 1.0f : 0.0f;
     } else if (c.get<TextData>()) {
       n.kind = UiElement::Kind::Text;
       n.text = c.get<TextData>()->text;
@@ -111,6 +137,9 @@ class Builder {
       n.amount = c.get<SliderData>()->value;
     } else if (c.get<JoystickData>()) {
       n.kind = UiElement::Kind::Joystick;
+    } else if (c.get<SteeringWheelData>()) {
+      n.kind = UiElement::Kind::Wheel;
+      n.amount = c.get<SteeringWheelData>()->turn;
     }
     for (int i = 0, k = world_.childCount(id); i < k; ++i) {
       ObjectId child = world_.child(id, i);
@@ -186,6 +215,13 @@ class Builder {
         break;
       case UiElement::Kind::Joystick:
         n.ownW = n.ownH = kJoystickSize * s_;
+        break;
+      case UiElement::Kind::Wheel:
+        n.ownW = n.ownH = kWheelSize * s_;
+        break;
+      case UiElement::Kind::DriveButton:
+        n.lines = {n.text};
+        n.ownW = n.ownH = kDriveButtonSize * s_;
         break;
       case UiElement::Kind::Panel:
         break;
@@ -295,18 +331,7 @@ class Builder {
       if (n.kind == UiElement::Kind::Button && !ch.rect) {
         place(ch, r, true);
       } else if (ch.rect) {
-        UiRect at = anchored(ch, r);
-        // Siblings on the same edge line up away from it instead of covering each other.
-        const std::string& a = ch.rect->anchor;
-        if (a != "stretch" && a != "center") {
-          float& shift = edgeShift[a];
-          bool vertical =
-              a.find("top") != std::string::npos || a.find("bottom") != std::string::npos;
-          bool backwards = a.find("bottom") != std::string::npos || a == "right";
-          (vertical ? at.y : at.x) += backwards ? -shift : shift;
-          shift += (vertical ? at.h : at.w) + gap;
-        }
-        place(ch, at, overlay);
+        place(ch, stacked(ch, anchored(ch, r), edgeShift), overlay);
       } else if (n.flow == Node::Flow::Row) {
         place(ch, {left, top + (n.flowH - ch.h) / 2.0f, ch.w, ch.h}, overlay);
         left += ch.w + gap;
@@ -343,6 +368,18 @@ const UiElement* UiLayout::buttonAt(const std::vector<UiElement>& elements, floa
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     if (it->overlay || !it->rect.contains(x, y)) continue;
     if (it->kind == UiElement::Kind::Button) return &*it;
+    if (it->background) return nullptr;
+  }
+  return nullptr;
+}
+
+const UiElement* UiLayout::controlAt(const std::vector<UiElement>& elements, float x, float y) {
+  using K = UiElement::Kind;
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    if (it->overlay || !it->rect.contains(x, y)) continue;
+    if (it->kind == K::Button || it->kind == K::Slider || it->kind == K::Joystick ||
+        it->kind == K::Wheel || it->kind == K::DriveButton)
+      return &*it;
     if (it->background) return nullptr;
   }
   return nullptr;

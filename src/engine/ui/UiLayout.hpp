@@ -2,7 +2,8 @@
 
 // Widget layout over the 3D view.
 //
-// Must: give every active widget object (Text, Image, Button, Slider, Joystick, or a `Rect`)
+// Must: give every active widget object (Text, Image, Button, Slider, Joystick, SteeringWheel,
+// DriveButton, or a `Rect`)
 // and every object below one a rectangle on the screen, so that each shipped screen is usable
 // whether or not its objects carry a `Rect`; say which button a pointer at a point presses.
 //
@@ -41,7 +42,7 @@ struct UiRect {
 };
 
 struct UiElement {
-  enum class Kind { Panel, Text, Image, Button, Slider, Joystick };
+  enum class Kind { Panel, Text, Image, Button, Slider, Joystick, Wheel, DriveButton };
   SceneObject object;
   Kind kind = Kind::Panel;
   UiRect rect;
@@ -52,7 +53,8 @@ struct UiElement {
   // Text, or a button's label, wrapped to the rectangle.
   std::vector<std::string> lines;
   float fontPixels = 0.0f;
-  // An image's fill amount or a slider's value, 0..1.
+  // An image's fill amount or a slider's value, 0..1; a wheel's turn, -1..1; 1 for a held
+  // drive button.
   float amount = 0.0f;
   // An image's own fill colour, when its scene gives one.
   std::optional<UiColor> fill;
@@ -77,4 +79,7 @@ class UiLayout {
   // The topmost element that takes the pointer at a point: a button, or a framed panel that
   // keeps clicks from what lies beneath it (null then, as for empty space).
   static const UiElement* buttonAt(const std::vector<UiElement>& elements, float x, float y);
+  // The same for anything a pointer may hold: a button, a slider, a stick, a steering wheel or
+  // a drive button.
+  static const UiElement* controlAt(const std::vector<UiElement>& elements, float x, float y);
 };

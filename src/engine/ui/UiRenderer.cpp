@@ -1,6 +1,7 @@
 #include "engine/ui/UiRenderer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/GlProgram.hpp"
@@ -42,6 +43,9 @@ constexpr UiColor kTrack{0.12f, 0.12f, 0.14f, 0.85f};
 constexpr UiColor kFill{0.98f, 0.66f, 0.12f, 1.0f};
 constexpr UiColor kOverlay{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr UiColor kKnob{0.92f, 0.92f, 0.95f, 1.0f};
+constexpr UiColor kPressed{1.0f, 0.55f, 0.35f, 1.0f};
+// How far the wheel's mark swings at full lock, as drawn: a quarter turn either way.
+constexpr float kWheelMarkSwing = 1.5707964f;
 
 }  // namespace
 
@@ -147,6 +151,25 @@ void UiRenderer::element(const UiElement& e) {
       rect({r.x + (r.w - knob) / 2.0f, r.y + (r.h - knob) / 2.0f, knob, knob}, kKnob);
       break;
     }
+    case UiElement::Kind::Wheel: {
+      rect(r, kTrack);
+      // A mark on the rim shows the turn: at the top when straight.
+      float angle = e.amount * kWheelMarkSwing;
+      float knob = r.w / 5.0f;
+      float reach = (r.w - knob) / 2.0f;
+      float cx = r.x + r.w / 2.0f + std::sin(angle) * reach;
+      float cy = r.y + r.h / 2.0f - std::cos(angle) * reach;
+      rect({cx - knob / 2.0f, cy - knob / 2.0f, knob, knob}, kKnob);
+      float hub = r.w / 6.0f;
+      rect({r.x + (r.w - hub) / 2.0f, r.y + (r.h - hub) / 2.0f, hub, hub}, kKnob);
+      break;
+    }
+    case UiElement::Kind::DriveButton:
+      rect(r, kButtonEdge);
+      rect({r.x, r.y, r.w, r.h - std::max(2.0f, r.h / 20.0f)},
+           e.amount > 0.0f ? kPressed : kButton);
+      text(e.lines, e.content, e.fontPixels, kTextColor);
+      break;
     case UiElement::Kind::Panel:
       break;
   }

@@ -204,3 +204,56 @@ TEST_F(PhysicsTest, FollowCameraTrailsTheTruckAndLooksAtIt) {
   EXPECT_LT(gap, 20.0f);
   EXPECT_GT(gap, 15.0f) << "a share, not all of it";
 }
+
+// The steered wheel's angle off the truck's heading, seen from above; by their axles, which the
+// wheel's spin leaves where they are.
+float wheelLock(const SceneObject& truck) {
+  Vec3 body = truck.rotation() * Vec3{1.0f, 0.0f, 0.0f};
+  Vec3 wheel = truck.child(0).rotation() * Vec3{1.0f, 0.0f, 0.0f};
+  float cross = body.z * wheel.x - body.x * wheel.z;
+  float dot = body.x * wheel.x + body.z * wheel.z;
+  return std::atan2(cross, dot) * 180.0f / 3.14159265f;
+}
+
+TEST_F(PhysicsTest, TheSteeringLockEasesAsTheTruckSpeedsUp) {
+  ground();
+  SceneObject t = truck();
+  steps(30);
+  drive(0.0f, 1.0f, 2);
+  EXPECT_NEAR(wheelLock(t), 30.0f, 1.0f) << "standing, the full lock";
+  drive(1.0f, 0.0f, 120);
+  float speed = 0.0f;
+  {
+    Vec3 a = t.position();
+    steps(1);
+    speed = distance(a, t.position()) * 60.0f;
+  }
+  ASSERT_GT(speed, 8.0f);
+  drive(1.0f, 1.0f, 1);
+  EXPECT_LT(wheelLock(t), 30.0f * 0.7f) << "at " << speed << " units a second";
+  EXPECT_GT(wheelLock(t), 5.0f);
+}
+
+TEST_F(PhysicsTest, BrakingStopsTheTruckAndHoldsItBeforeItBacksUp) {
+  ground();
+  SceneObject t = truck();
+  steps(30);
+  drive(1.0f, 0.0f, 60);
+  physics_.setDriveInput(-1.0f, 0.0f);
+  float furthest = t.position().z;
+  float last = furthest;
+  int stoppedAt = -1;
+  int backingAt = -1;
+  for (int i = 0; i < 240 && backingAt < 0; ++i) {
+    steps(1);
+    float z = t.position().z;
+    furthest = std::max(furthest, z);
+    // Nearly still: slower than half a unit a second.
+    if (stoppedAt < 0 && std::abs(z - last) * 60.0f < 0.5f) stoppedAt = i;
+    if (z < furthest - 0.3f) backingAt = i;
+    last = z;
+  }
+  ASSERT_GE(backingAt, 0) << "held on, the brake backs the truck up in the end";
+  ASSERT_GE(stoppedAt, 0);
+  EXPECT_GE(backingAt - stoppedAt, 35) << "it stood still in between";
+}
