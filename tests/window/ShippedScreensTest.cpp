@@ -1,6 +1,6 @@
 // Every screen the game ships, laid out at 16:9 and 4:3 as a player's phone shows it: no two
 // buttons within reach overlap (a finger would press either), no button hides another, and no
-// text runs out of its element.
+// text runs out of its element or needs a character the font cannot draw.
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -17,6 +17,20 @@
 #include "engine/ui/UiLayout.hpp"
 
 namespace {
+
+// The first character of the text the game's font has no glyph for (it bakes Latin-1), or 0.
+char32_t undrawable(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    auto byte = static_cast<unsigned char>(utf8[i]);
+    int extra = byte < 0x80 ? 0 : byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+    char32_t c = extra == 0 ? byte : byte & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    if (c < 0x20 || c > 0xFF) return c;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return 0;
+}
 
 bool overlap(const UiRect& a, const UiRect& b) {
   // A shared edge is not an overlap; half a pixel of rounding neither.
@@ -39,6 +53,10 @@ class ShippedScreensTest : public ContentFixture {
     std::vector<const UiElement*> buttons;
     for (const UiElement& e : elements) {
       if (e.kind == UiElement::Kind::Button && e.interactable && !e.overlay) buttons.push_back(&e);
+      for (const std::string& line : e.lines)
+        if (char32_t c = undrawable(line))
+          found.push_back(fmt::format("{}'{}' on {} has a character the font lacks (U+{:04X})",
+                                      where, line, e.object.path(), static_cast<uint32_t>(c)));
       for (const std::string& line : e.lines)
         if (font_.width(line, e.fontPixels) > e.content.w + 1.0f)
           found.push_back(where + "'" + line + "' runs out of " + e.object.path());
@@ -90,9 +108,18 @@ TEST_F(ShippedScreensTest, NoButtonsOverlapAndNoTextOverflowsOnAnyScreen) {
   for (const SceneEntry& scene : loadBuildList(content_, registry_).scenes) {
     start(scene.name);
     steps(2);
-    for (auto [w, h] : {std::pair{1280.0f, 720.0f}, std::pair{1024.0f, 768.0f}}) {
-      std::vector<std::string> f = faults(w, h);
-      found.insert(found.end(), f.begin(), f.end());
+    // A level as it opens, with its objective, and as it is driven once that is accepted.
+    for (bool accepted : {false, true}) {
+      if (accepted) {
+        SceneObject ok = world_.findPath("HUD/Objective/OK");
+        if (!ok.isSet() || !ok.activeInHierarchy()) break;
+        world_.click(ok);
+        steps(2);
+      }
+      for (auto [w, h] : {std::pair{1280.0f, 720.0f}, std::pair{1024.0f, 768.0f}}) {
+        std::vector<std::string> f = faults(w, h);
+        found.insert(found.end(), f.begin(), f.end());
+      }
     }
   }
   EXPECT_THAT(found, ::testing::IsEmpty());
@@ -110,7 +137,7 @@ TEST_F(ShippedScreensTest, TheCheckFindsButtonsThatOverlapOrHideAndALabelTooLong
     SceneObject layer = world_.createObject(std::string("Layer") + p.name);
     world_.components(layer)->set(RectData{"stretch", {}, {}, {}});
     SceneObject b = world_.createObject(p.name, layer);
-    world_.components(b)->set(ButtonData{true, p.x == 10 ? std::string(60, 'W') : "Go"});
+    world_.components(b)->set(ButtonData{true, p.x == 10 ? std::string(60, 'W') : "Go \u25B6"});
     world_.components(b)->set(RectData{"top-left", {p.x, -10, 0}, {200, 56, 0}, {}});
   }
   EXPECT_THAT(
