@@ -1,6 +1,6 @@
 # Fails when a source includes a project header from a folder its library may not see.
 # Called with FILES (sources), ALLOWED (folders under src/, ";"-separated), ROOT (src/),
-# LIBRARY (for the message) and STAMP (touched on success).
+# LIBRARY (for the message) and STAMP (written on success).
 set(faults "")
 foreach(file IN LISTS FILES)
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -21,4 +21,5 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "layering:\n${faults}")
 endif()
-file(TOUCH "${STAMP}")
+# Written rather than touched, so that its folder is made too: Makefile builds do not make it.
+file(WRITE "${STAMP}" "")

@@ -28,7 +28,7 @@
 class Log;
 class World;
 class btGhostPairCallback;
-struct ObjectComponents;
+class ObjectComponents;
 
 class PhysicsWorld final : public PhysicsHook {
  public:

@@ -418,8 +418,9 @@ class Reader {
       const std::string& type = item.key();
       Json& body = item.value();
       Origin at{o.file, joinPointer(o.pointer, type), o.base};
+      // clang before 16 cannot capture a structured binding, so the lambda names its own.
       auto it = std::find_if(node.scripts.begin(), node.scripts.end(),
-                             [&](const RawScript& s) { return s.type == type; });
+                             [&type = type](const RawScript& s) { return s.type == type; });
       if (it == node.scripts.end()) {
         faults_.add(at.file, at.pointer,
                     fmt::format("object '{}' has no {} to override", node.name, type));

@@ -167,16 +167,15 @@ class StartsInFrame : public GameScript {
   bool bySeconds = false;  // waits 0 s instead of one frame
   std::vector<long> stepFrames;
   void OnFrame() override {
-    if (!started_) startRoutine(run());
+    if (!started_) startRoutine(bySeconds ? run(waitSeconds(0.0f)) : run(nextFrame()));
     started_ = true;
   }
-  Routine run() {
+  // One kind of wait per routine: clang 14 crashes at -O2 splitting a loop that awaits two.
+  template <class Wait>
+  Routine run(Wait wait) {
     for (int k = 0; k < 3; ++k) {
       stepFrames.push_back(time().frameCount());
-      if (bySeconds)
-        co_await waitSeconds(0.0f);
-      else
-        co_await nextFrame();
+      co_await wait;
     }
   }
 
