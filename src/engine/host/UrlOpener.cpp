@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include <spawn.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/wait.h>
 
 extern char** environ;
@@ -35,6 +38,12 @@ bool UrlOpener::open(std::string_view url) {
         fmt::format("app: not opening '{}': only plain http and https addresses are opened", url));
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser there are no processes to start; the address opens in a new tab, passed
+  // as a value, never as script text.
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, (*args)[1].c_str());
+  return true;
+#else
   std::vector<char*> argv;
   for (std::string& a : *args)
     argv.push_back(a.data());
@@ -48,6 +57,7 @@ bool UrlOpener::open(std::string_view url) {
   }
   running_.push_back(pid);
   return true;
+#endif
 }
 
 void UrlOpener::reap() {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -19,9 +20,23 @@ void expect(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, De
   throw std::runtime_error(std::string("render: ") + what + ": " + text);
 }
 
+// The shaders are written for desktop GL 3.3 core. WebGL 2 takes the same code under the
+// OpenGL ES 3.0 version line, which also needs a default float precision.
+std::string forBackend(const char* source) {
+#ifdef __EMSCRIPTEN__
+  constexpr std::string_view kDesktop = "#version 330 core\n";
+  std::string_view code(source);
+  if (code.starts_with(kDesktop))
+    return "#version 300 es\nprecision highp float;\n" + std::string(code.substr(kDesktop.size()));
+#endif
+  return source;
+}
+
 GLuint compile(GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  std::string code = forBackend(source);
+  const char* text = code.c_str();
+  glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
   expect(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader,
          "a shader does not compile");

@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 
@@ -63,6 +65,18 @@ bool number(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), end, out);
   return ec == std::errc() && p == end;
 }
+
+#ifndef __cpp_lib_to_chars
+// The browser toolchain's C++ library reads only integers with from_chars. strtod reads the
+// same decimal forms once those from_chars refuses (a '+' sign, hex, spaces) are refused.
+bool number(const std::string& s, float& out) {
+  if (s.empty() || s.find_first_of("+xX \t") != std::string::npos) return false;
+  char* stop = nullptr;
+  errno = 0;
+  out = static_cast<float>(std::strtod(s.c_str(), &stop));
+  return errno == 0 && stop == s.data() + s.size();
+}
+#endif
 
 }  // namespace
 

@@ -1,0 +1,6 @@
+#pragma once
+
+// The renderers include the desktop GL loader's header. In the browser WebGL 2 is OpenGL ES
+// 3.0 with its functions linked directly, so this stands in for the loader there. It is on
+// the include path of the web build only.
+#include <GLES3/gl3.h>
