@@ -48,8 +48,9 @@ bool callsOp(const ObjectComponents& c, std::string_view script, std::string_vie
 }
 
 // The first active, interactable button whose click calls `script.op`.
-SceneObject buttonCalling(World& world, std::string_view script, std::string_view op) {
-  for (SceneObject o : world.objects()) {
+SceneObject buttonCalling(World& world, const std::vector<SceneObject>& buttons,
+                          std::string_view script, std::string_view op) {
+  for (SceneObject o : buttons) {
     const ObjectComponents* c = world.componentsOf(o.id());
     if (c == nullptr || !c->get<ButtonData>() || !c->get<ButtonData>()->interactable) continue;
     if (o.activeInHierarchy() && callsOp(*c, script, op)) return o;
@@ -64,8 +65,8 @@ SceneObject activeWithTag(World& world, std::string_view tag) {
 }
 
 // The first character whose joystick shows: the firefighter once dismounted.
-SceneObject walker(World& world) {
-  for (SceneObject o : world.objects()) {
+SceneObject walker(World& world, const std::vector<SceneObject>& characters) {
+  for (SceneObject o : characters) {
     const ObjectComponents* c = world.componentsOf(o.id());
     if (c == nullptr || !c->get<CharacterData>() || !o.activeInHierarchy()) continue;
     if (c->get<CharacterData>()->joystick.alive() &&
@@ -75,8 +76,8 @@ SceneObject walker(World& world) {
   return {};
 }
 
-SceneObject activeTruck(World& world) {
-  for (SceneObject o : world.objects()) {
+SceneObject activeTruck(World& world, const std::vector<SceneObject>& trucks) {
+  for (SceneObject o : trucks) {
     const ObjectComponents* c = world.componentsOf(o.id());
     if (c != nullptr && c->get<VehicleData>() && o.activeInHierarchy()) return o;
   }
@@ -85,19 +86,46 @@ SceneObject activeTruck(World& world) {
 
 }  // namespace
 
-std::optional<bool> resultDialogShown(World& world, std::string_view field) {
-  std::optional<bool> shown;
+std::vector<DialogField> dialogFields(World& world, std::string_view field) {
+  std::vector<DialogField> found;
   for (SceneObject o : world.objects()) {
     for (int i = 0; i < o.scriptCount(); ++i) {
       GameScript* s = o.scriptAt(i);
       const FieldInfo* f = s->type() ? s->type()->field(field) : nullptr;
-      if (f == nullptr || f->kind != FieldKind::Object) continue;
-      SceneObject dialog = std::get<SceneObject>(f->get(*s));
-      bool on = dialog.alive() && dialog.activeInHierarchy();
-      shown = shown.value_or(false) || on;
+      if (f != nullptr && f->kind == FieldKind::Object) found.push_back({s, f});
     }
   }
+  return found;
+}
+
+std::optional<bool> dialogShown(const std::vector<DialogField>& fields) {
+  std::optional<bool> shown;
+  for (const DialogField& d : fields) {
+    SceneObject dialog = std::get<SceneObject>(d.field->get(*d.script));
+    bool on = dialog.alive() && dialog.activeInHierarchy();
+    shown = shown.value_or(false) || on;
+  }
   return shown;
+}
+
+std::optional<bool> resultDialogShown(World& world, std::string_view field) {
+  return dialogShown(dialogFields(world, field));
+}
+
+const Autopilot::Lookups& Autopilot::lookups(World& world) {
+  if (lookups_.layout == world.layoutVersion()) return lookups_;
+  lookups_ = {};
+  lookups_.layout = world.layoutVersion();
+  lookups_.success = dialogFields(world, "dia_success");
+  lookups_.failed = dialogFields(world, "dia_failed");
+  for (SceneObject o : world.objects()) {
+    const ObjectComponents* c = world.componentsOf(o.id());
+    if (c == nullptr) continue;
+    if (c->get<ButtonData>()) lookups_.buttons.push_back(o);
+    if (c->get<CharacterData>()) lookups_.characters.push_back(o);
+    if (c->get<VehicleData>()) lookups_.trucks.push_back(o);
+  }
+  return lookups_;
 }
 
 void Autopilot::reset() {
@@ -109,6 +137,7 @@ void Autopilot::reset() {
   nextWalk_ = 0;
   lastTruck_.reset();
   briefingFrames_ = 0;
+  lookups_ = {};
   physics_.setDriveInput(0.0f, 0.0f);
 }
 
@@ -142,8 +171,8 @@ bool Autopilot::readRoute(World& world) {
 void Autopilot::sample(World& world) {
   if (inner_ != nullptr) inner_->sample(world);
   if (phase_ == Phase::Done) return;
-  bool won = resultDialogShown(world, "dia_success").value_or(false);
-  bool lost = resultDialogShown(world, "dia_failed").value_or(false);
+  bool won = dialogShown(lookups(world).success).value_or(false);
+  bool lost = dialogShown(lookups(world).failed).value_or(false);
   if (won || lost) {
     result_ = won ? Result::Won : Result::Lost;
     phase_ = Phase::Done;
@@ -155,7 +184,7 @@ void Autopilot::sample(World& world) {
   switch (phase_) {
     case Phase::Briefing: {
       if (++briefingFrames_ < kBriefingFrames) return;
-      SceneObject ok = buttonCalling(world, "UIScript", "BtnOk");
+      SceneObject ok = buttonCalling(world, lookups(world).buttons, "UIScript", "BtnOk");
       if (!ok.isSet()) return;
       world.click(ok);
       say("OK pressed");
@@ -187,13 +216,13 @@ float Autopilot::throttleFor(float target, float speed) {
 }
 
 void Autopilot::drive(World& world) {
-  if (walker(world).isSet()) {
+  if (walker(world, lookups(world).characters).isSet()) {
     physics_.setDriveInput(0.0f, 0.0f);
     phase_ = Phase::OnFoot;
     say("on foot");
     return;
   }
-  SceneObject truck = activeTruck(world);
+  SceneObject truck = activeTruck(world, lookups(world).trucks);
   if (!truck.isSet() || drivePoints_.empty()) {
     physics_.setDriveInput(0.0f, 0.0f);
     return;
@@ -256,12 +285,13 @@ void Autopilot::drive(World& world) {
 }
 
 void Autopilot::walk(World& world) {
-  SceneObject who = walker(world);
+  SceneObject who = walker(world, lookups(world).characters);
   if (!who.isSet()) {
     physics_.setWalkInput(world, 0.0f, 0.0f);
     if (phase_ == Phase::Spraying) return;
     // The joystick hides in the fire zone: from here on the water does the work.
-    SceneObject water = buttonCalling(world, "ControlerScripts", "Extensher");
+    SceneObject water =
+        buttonCalling(world, lookups(world).buttons, "ControlerScripts", "Extensher");
     if (water.isSet()) {
       world.click(water);
       phase_ = Phase::Spraying;

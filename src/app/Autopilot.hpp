@@ -28,6 +28,12 @@
 class Log;
 class PhysicsWorld;
 
+// A script field naming a result dialog.
+struct DialogField {
+  GameScript* script;
+  const FieldInfo* field;
+};
+
 class Autopilot final : public Player {
  public:
   enum class Phase { Briefing, Driving, Parked, OnFoot, Spraying, Stuck, Done };
@@ -56,6 +62,17 @@ class Autopilot final : public Player {
     Vec3 position;
     std::string phase;
   };
+  // What the autopilot looks at every frame, found again only when the world's layout
+  // changes: the result dialogs' fields and the objects with buttons, characters, trucks.
+  struct Lookups {
+    uint64_t layout = UINT64_MAX;
+    std::vector<DialogField> success;
+    std::vector<DialogField> failed;
+    std::vector<SceneObject> buttons;
+    std::vector<SceneObject> characters;
+    std::vector<SceneObject> trucks;
+  };
+  const Lookups& lookups(World& world);
 
   bool readRoute(World& world);
   void drive(World& world);
@@ -75,11 +92,16 @@ class Autopilot final : public Player {
   size_t nextWalk_ = 0;
   std::optional<Vec3> lastTruck_;
   long briefingFrames_ = 0;
+  Lookups lookups_;
 };
 
 // Whether the result dialog named by a field of the scene's scripts (`dia_success`,
 // `dia_failed`) is showing; empty when no script has that field.
 std::optional<bool> resultDialogShown(World& world, std::string_view field);
+// The same in two halves: the scripts' fields of that name, in scene order, and whether
+// any of the dialogs they name shows.
+std::vector<DialogField> dialogFields(World& world, std::string_view field);
+std::optional<bool> dialogShown(const std::vector<DialogField>& fields);
 
 // Frames the autopilot gets for a level unless told otherwise: longer than any level's clock.
 inline constexpr long kAutopilotFrames = 40000;

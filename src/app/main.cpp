@@ -4,14 +4,19 @@
 
 #include "app/Autopilot.hpp"
 #include "app/Campaign.hpp"
-#include "app/DesktopCheck.hpp"
 #include "app/GameRun.hpp"
 #include "app/Registration.hpp"
 #include "engine/prefs/DataDir.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/runner/GameSession.hpp"
 #include "engine/scene/SceneFile.hpp"
+
+// firetruck-headless is this program without the window: it starts without mapping the
+// window, audio and display libraries, which a headless run never uses.
+#ifndef FT_HEADLESS_ONLY
+#include "app/DesktopCheck.hpp"
 #include "engine/window/WindowedGame.hpp"
+#endif
 
 namespace {
 
@@ -167,10 +172,16 @@ int main(int argc, char** argv) {
   if (headless)
     return runGame(run, registry, std::cout, std::cerr,
                    autopilot ? PlayMode::Autopilot : PlayMode::Script);
+#ifdef FT_HEADLESS_ONLY
+  std::cerr << "firetruck-headless: plays headless only; give --headless, or run firetruck for "
+               "the window\n";
+  return 2;
+#else
   if (!desktopReady(std::cerr)) return 2;
   WindowOptions window;
   window.run = run;
   window.frameLimit = framesOpt->count() > 0;
   if (!screenshot.empty()) window.screenshot = screenshot;
   return runWindowed(window, registry, std::cout, std::cerr);
+#endif
 }

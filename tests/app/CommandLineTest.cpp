@@ -44,11 +44,12 @@ std::string slurp(const fs::path& file) {
   return s.str();
 }
 
-// Runs the game with `args` and the environment changed by `env` ("NAME=value" sets, "NAME"
-// removes), started through `launcher` when given (a program taking the game and its
-// arguments after its own); standard input is empty.
+// Runs the game (or `binary`) with `args` and the environment changed by `env` ("NAME=value"
+// sets, "NAME" removes), started through `launcher` when given (a program taking the game and
+// its arguments after its own); standard input is empty.
 GameRun play(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-             const std::vector<std::string>& launcher = {}) {
+             const std::vector<std::string>& launcher = {},
+             const std::string& binary = FT_GAME_BINARY) {
   TempContent scratch;
   fs::path out = scratch.dir() / "out.txt";
   fs::path err = scratch.dir() / "err.txt";
@@ -63,7 +64,7 @@ GameRun play(const std::vector<std::string>& args, const std::vector<std::string
   for (const std::string& c : env)
     if (c.find('=') != std::string::npos) vars.push_back(c);
   std::vector<std::string> all = launcher;
-  all.push_back(FT_GAME_BINARY);
+  all.push_back(binary);
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   std::vector<char*> envp;
@@ -132,6 +133,23 @@ TEST(CommandLine, EveryErrorExitsTwoWithOneLine) {
     EXPECT_EQ(r.status, b.status) << shown << ": " << r.err;
     EXPECT_THAT(r.err, HasSubstr(b.message)) << shown;
   }
+}
+
+// The headless build is the same game: the same dump, the same lines, and no window.
+TEST(CommandLine, TheHeadlessBuildPlaysAsTheGameDoesAndOpensNoWindow) {
+  const std::string c = kContent.generic_string();
+  const std::vector<std::string> args = {"--headless", "--memory-prefs", "--content", c,  "--scene",
+                                         "Level01",    "--autopilot",    "--dump",    "-"};
+  GameRun game = play(args);
+  GameRun headless = play(args, {}, {}, FT_HEADLESS_BINARY);
+  EXPECT_EQ(game.status, 0) << game.err;
+  EXPECT_EQ(headless.status, game.status);
+  EXPECT_THAT(game.out, HasSubstr("\"success\": true"));
+  EXPECT_EQ(headless.out, game.out);
+  EXPECT_EQ(headless.err, game.err);
+  GameRun window = play({"--memory-prefs", "--content", c}, {}, {}, FT_HEADLESS_BINARY);
+  EXPECT_EQ(window.status, 2);
+  EXPECT_THAT(window.err, HasSubstr("give --headless"));
 }
 
 TEST(CommandLine, HelpExitsZero) {

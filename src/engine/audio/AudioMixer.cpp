@@ -17,11 +17,6 @@ size_t at(Loop loop) {
   return static_cast<size_t>(loop);
 }
 
-// Full level up close, then falling as 1/distance (6 dB each time the distance doubles).
-float attenuation(float metres) {
-  return metres <= AudioMixer::kNearMetres ? 1.0f : AudioMixer::kNearMetres / metres;
-}
-
 // The game's numbers into range; a NaN, which would poison the whole mix, becomes `otherwise`.
 float within(float x, float low, float high, float otherwise) {
   return std::isnan(x) ? otherwise : std::clamp(x, low, high);
@@ -121,7 +116,7 @@ void AudioMixer::applyLoops() {
         break;
     }
     float gain = s.gain.load(std::memory_order_relaxed) *
-                 attenuation(s.distance.load(std::memory_order_relaxed));
+                 AudioMixer::attenuation(s.distance.load(std::memory_order_relaxed));
     loopTarget_[i] = panned(gain, s.pan.load(std::memory_order_relaxed));
   }
 }

@@ -48,6 +48,11 @@ class AudioMixer {
   static constexpr float kFadeSeconds = 0.01f;
   static constexpr float kNearMetres = 4.0f;
 
+  // Full level up close, then falling as 1/distance (6 dB each time the distance doubles).
+  static float attenuation(float metres) {
+    return metres <= kNearMetres ? 1.0f : kNearMetres / metres;
+  }
+
   AudioMixer();
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;

@@ -23,7 +23,10 @@
   X(Body)                     \
   X(Wheel)                    \
   X(FollowCamera)             \
-  X(ParticleEmitter)
+  X(ParticleEmitter)          \
+  X(Siren)                    \
+  X(SoundSource)              \
+  X(SoundCue)
 
 // Each kind's table, defined in its own file (<Name>Kind.cpp).
 #define FT_DECLARE_KIND(Name) const ComponentKind& Name##Kind();

@@ -40,6 +40,7 @@ class ColliderBody {
 
   bool inWorld() const { return inWorld_; }
   BodyType type() const { return type_; }
+  bool trigger() const { return trigger_; }
   btRigidBody& rigid() { return *rigid_; }
   const PhysicsOwner& owner() const { return owner_; }
   // Offset of the shape's centre from the object's origin, in the object's axes.

@@ -54,6 +54,15 @@ Vec3 lossyScale(World& world, ObjectId id) {
   return s;
 }
 
+// Bullet fills its pools when the world is made; a level meets a few dozen contacts at a
+// time, and more than the pools hold are allocated one by one.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 bool controlsShown(const SceneObject& controls) {
   return !controls.isSet() || (controls.alive() && controls.activeInHierarchy());
 }
@@ -68,6 +77,15 @@ struct PhysicsWorld::Mirror {
   bool dead = false;
   bool camera = false;
   bool warned = false;
+  // A static collider or an empty mirror: followed only when its object changed.
+  bool resting = false;
+  // Listed among this frame's changed resting mirrors.
+  bool marked = false;
+  size_t slot = 0;
+  // The object's data the flags come from, kept while the layout holds.
+  const ColliderData* collider = nullptr;
+  const BodyData* bodyData = nullptr;
+  BodyType impliedType = BodyType::Static;
   // Destroyed bottom up: the controllers hold on to the body.
   std::unique_ptr<ColliderBody> body;
   std::unique_ptr<VehicleController> vehicle;
@@ -78,7 +96,7 @@ struct PhysicsWorld::Mirror {
 
 PhysicsWorld::PhysicsWorld(Log& log)
     : log_(log),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -114,15 +132,17 @@ void PhysicsWorld::step(World& world, float scaledSeconds) {
   sync(world);
   pending_ += static_cast<double>(scaledSeconds);
   const double step = static_cast<double>(kStep);
+  hits_.clear();
   int n = 0;
   while (pending_ >= step && n < kMaxStepsPerFrame) {
     pending_ -= step;
     fixedStep(world);
+    hits_.insert(hits_.end(), tracker_.hits().begin(), tracker_.hits().end());
     ++n;
   }
   if (n == kMaxStepsPerFrame) pending_ = 0.0;
-  for (const auto& m : mirrors_) {
-    if (!m->camera || !m->active) continue;
+  for (Mirror* m : cameras_) {
+    if (!m->active) continue;
     const ObjectComponents* c = world.componentsOf(m->id);
     if (c != nullptr && c->get<FollowCameraData>())
       followTarget(world, m->id, *c->get<FollowCameraData>(), scaledSeconds);
@@ -133,31 +153,106 @@ void PhysicsWorld::sync(World& world) {
   if (world.layoutVersion() != seenLayout_) {
     rescan(world);
     seenLayout_ = world.layoutVersion();
+    // Every mirror is followed below, changed or not.
+    world.takeChanged(changed_);
+    syncAll(world);
+  } else {
+    syncChanged(world);
   }
+}
+
+void PhysicsWorld::syncAll(World& world) {
   bool anyDead = false;
-  for (const auto& mp : mirrors_) {
-    Mirror& m = *mp;
-    const ObjectComponents* c = world.componentsOf(m.id);
-    if (c == nullptr) {
-      m.dead = true;
-      anyDead = true;
-      continue;
+  for (const auto& m : mirrors_)
+    if (!follow(world, *m)) anyDead = true;
+  if (anyDead) dropDead();
+  sortMirrors();
+}
+
+// The followed mirrors and the resting ones whose object, an ancestor or a flag changed,
+// merged back into scene order.
+void PhysicsWorld::syncChanged(World& world) {
+  world.takeChanged(changed_);
+  due_.clear();
+  for (ObjectId id : changed_)
+    markTree(world, id);
+  for (Mirror* m : resting_) {
+    if (m->marked || !m->body) continue;
+    BodyType type = m->bodyData ? m->bodyData->type : m->impliedType;
+    if (m->collider->isTrigger != m->body->trigger() || type != m->body->type()) {
+      m->marked = true;
+      due_.push_back(m);
     }
-    m.active = world.activeInHierarchy(m.id);
-    Pose pose = world.worldPose(m.id);
-    if (m.body && c->get<ColliderData>())
-      m.body->sync(m.active, c->get<ColliderData>()->isTrigger, bodyTypeOf(*c), pose);
-    if (m.vehicle) m.vehicle->sync();
-    if (m.character) m.character->sync(m.active, pose);
-    if (m.emitter && !m.active) m.emitter->clear();
   }
-  if (!anyDead) return;
+  std::sort(due_.begin(), due_.end(), [](Mirror* a, Mirror* b) { return a->slot < b->slot; });
+  bool anyDead = false;
+  bool retyped = false;
+  size_t f = 0;
+  size_t d = 0;
+  while (f < followed_.size() || d < due_.size()) {
+    bool takeFollowed =
+        d == due_.size() || (f < followed_.size() && followed_[f]->slot < due_[d]->slot);
+    Mirror& m = takeFollowed ? *followed_[f++] : *due_[d++];
+    m.marked = false;
+    BodyType before = m.body ? m.body->type() : BodyType::Static;
+    if (!follow(world, m)) anyDead = true;
+    if (m.body && m.body->type() != before) retyped = true;
+  }
+  if (anyDead) dropDead();
+  if (anyDead || retyped) sortMirrors();
+}
+
+bool PhysicsWorld::follow(World& world, Mirror& m) {
+  const ObjectComponents* c = world.componentsOf(m.id);
+  if (c == nullptr) {
+    m.dead = true;
+    return false;
+  }
+  m.active = world.activeInHierarchy(m.id);
+  Pose pose = world.worldPose(m.id);
+  if (m.body && c->get<ColliderData>())
+    m.body->sync(m.active, c->get<ColliderData>()->isTrigger, bodyTypeOf(*c), pose);
+  if (m.vehicle) m.vehicle->sync();
+  if (m.character) m.character->sync(m.active, pose);
+  if (m.emitter && !m.active) m.emitter->clear();
+  return true;
+}
+
+void PhysicsWorld::dropDead() {
   for (const auto& m : mirrors_) {
     if (!m->dead) continue;
     tracker_.forget(m->serial);
     byObject_.erase(keyOf(m->id));
   }
   std::erase_if(mirrors_, [](const auto& m) { return m->dead; });
+}
+
+// Lists the resting mirrors of `id` and everything below it: they moved with it.
+void PhysicsWorld::markTree(World& world, ObjectId id) {
+  auto it = byObject_.find(keyOf(id));
+  if (it != byObject_.end() && it->second->resting && !it->second->marked) {
+    it->second->marked = true;
+    due_.push_back(it->second);
+  }
+  for (int i = 0, n = world.childCount(id); i < n; ++i)
+    markTree(world, world.child(id, i));
+}
+
+void PhysicsWorld::sortMirrors() {
+  followed_.clear();
+  resting_.clear();
+  stepped_.clear();
+  cameras_.clear();
+  for (size_t i = 0; i < mirrors_.size(); ++i) {
+    Mirror& m = *mirrors_[i];
+    m.slot = i;
+    bool parts = m.vehicle || m.traffic || m.character || m.emitter;
+    bool moves = m.body && m.body->type() != BodyType::Static;
+    m.resting = !parts && !moves && !m.camera;
+    (m.resting ? resting_ : followed_).push_back(&m);
+    if (parts || (m.body && m.body->type() == BodyType::Dynamic)) stepped_.push_back(&m);
+    if (m.camera) cameras_.push_back(&m);
+  }
 }
 
 void PhysicsWorld::rescan(World& world) {
@@ -226,6 +321,11 @@ void PhysicsWorld::fit(World& world, Mirror& m, const ObjectComponents& c) {
   if (c.get<ParticleEmitterData>() && !m.emitter)
     m.emitter = std::make_unique<ParticleSystem>(m.id, m.serial);
   m.camera = c.get<FollowCameraData>() != nullptr;
+  m.collider = c.get<ColliderData>();
+  m.bodyData = c.get<BodyData>();
+  m.impliedType = c.get<VehicleData>()      ? BodyType::Dynamic
+                  : c.get<TrafficCarData>() ? BodyType::Kinematic
+                                            : BodyType::Static;
 }
 
 DriveInput PhysicsWorld::driveInput(World& world) const {
@@ -241,7 +341,7 @@ DriveInput PhysicsWorld::driveInput(World& world) const {
 
 void PhysicsWorld::fixedStep(World& world) {
   DriveInput in = driveInput(world);
-  for (const auto& mp : mirrors_) {
+  for (Mirror* mp : stepped_) {
     Mirror& m = *mp;
     if (!m.active) continue;
     const ObjectComponents& c = *world.componentsOf(m.id);
@@ -258,7 +358,7 @@ void PhysicsWorld::fixedStep(World& world) {
   }
   world_->stepSimulation(kStep, 0, kStep);
   ++steps_;
-  for (const auto& mp : mirrors_) {
+  for (Mirror* mp : stepped_) {
     Mirror& m = *mp;
     if (!m.active) continue;
     if (m.body && m.body->inWorld() && m.body->type() == BodyType::Dynamic) {
@@ -268,7 +368,7 @@ void PhysicsWorld::fixedStep(World& world) {
     if (m.vehicle) m.vehicle->placeWheels(world);
     if (m.character) m.character->place(world);
   }
-  for (const auto& mp : mirrors_) {
+  for (Mirror* mp : stepped_) {
     Mirror& m = *mp;
     if (!m.active || !m.emitter) continue;
     const ObjectComponents& c = *world.componentsOf(m.id);
@@ -278,6 +378,22 @@ void PhysicsWorld::fixedStep(World& world) {
   tracker_.update(*dispatcher_, world);
 }
 
+std::optional<VehicleReading> PhysicsWorld::vehicleReading(World& world, ObjectId id) const {
+  auto it = byObject_.find(keyOf(id));
+  if (it == byObject_.end()) return std::nullopt;
+  const Mirror& m = *it->second;
+  const ObjectComponents* c = world.componentsOf(id);
+  if (!m.active || !m.vehicle || !m.body || !m.body->inWorld() || c == nullptr ||
+      !c->get<VehicleData>())
+    return std::nullopt;
+  const VehicleData& v = *c->get<VehicleData>();
+  VehicleReading r;
+  r.forwardSpeed = m.vehicle->forwardSpeed();
+  r.control = v.enabled && controlsShown(v.controls) && m.body->type() == BodyType::Dynamic;
+  if (r.control) r.throttle = driveInput(world).throttle;
+  return r;
+}
+
 void PhysicsWorld::setDriveInput(float throttle, float steer) {
   drive_ = {std::clamp(throttle, -1.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f)};
 }
@@ -285,7 +401,9 @@ void PhysicsWorld::setDriveInput(float throttle, float steer) {
 void PhysicsWorld::setWalkInput(World& world, float x, float y) {
   sync(world);
   bool any = false;
-  for (const auto& m : mirrors_) {
+  // Every object with a character has a mirror with one, and only those.
+  for (Mirror* m : stepped_) {
+    if (!m->character) continue;
     const ObjectComponents* c = world.componentsOf(m->id);
     if (c == nullptr || !c->get<CharacterData>() || !c->get<CharacterData>()->joystick.alive())
       continue;
@@ -301,7 +419,7 @@ void PhysicsWorld::setWalkInput(World& world, float x, float y) {
 
 size_t PhysicsWorld::liveParticles() const {
   size_t n = 0;
-  for (const auto& m : mirrors_)
+  for (const Mirror* m : stepped_)
     if (m->emitter) n += m->emitter->liveCount();
   return n;
 }

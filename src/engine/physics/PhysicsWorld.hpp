@@ -14,9 +14,16 @@
 // firefighter and the traffic, one Bullet step, poses back to the objects, particles, then
 // the trigger and hit events. Follow cameras move last, once per frame. No wall clock and
 // no address enters any decision, so the same inputs give the same run.
+//
+// Cost: a resting static collider (no other physics part) is not followed every frame. It is
+// looked at only when its object or an ancestor moved or changed activity (the world lists
+// them), and its two flags are compared with what Bullet has; everything else is followed
+// every frame. Mirrors are always followed in scene order, the order Bullet's results hang
+// on, and fixed steps walk only the mirrors that do something in them.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +36,13 @@ class Log;
 class World;
 class btGhostPairCallback;
 class ObjectComponents;
+
+// What a truck is doing, for those who follow it (the sound).
+struct VehicleReading {
+  float forwardSpeed = 0.0f;  // signed, along its forward axis, units per second
+  float throttle = 0.0f;      // -1..1 as asked of it; 0 while it takes no input
+  bool control = false;       // switched on with its controls shown: it takes input
+};
 
 class PhysicsWorld final : public PhysicsHook {
  public:
@@ -54,12 +68,23 @@ class PhysicsWorld final : public PhysicsHook {
 
   SteeringSource steeringSource() const { return steering_; }
   size_t liveParticles() const;
+  // Empty when the object is no truck in the simulation.
+  std::optional<VehicleReading> vehicleReading(World& world, ObjectId id) const;
+  // The solid contacts that began during the last frame's steps, in the order of their events.
+  const std::vector<ContactHit>& hitsLastFrame() const { return hits_; }
   long stepsTaken() const { return steps_; }
 
  private:
   struct Mirror;
 
   void sync(World& world);
+  void syncAll(World& world);
+  void syncChanged(World& world);
+  // Follows one object; false when its object is gone.
+  bool follow(World& world, Mirror& m);
+  void markTree(World& world, ObjectId id);
+  void dropDead();
+  void sortMirrors();
   void rescan(World& world);
   void fit(World& world, Mirror& m, const ObjectComponents& c);
   void fixedStep(World& world);
@@ -77,11 +102,21 @@ class PhysicsWorld final : public PhysicsHook {
   TriggerTracker tracker_;
 
   std::vector<std::unique_ptr<Mirror>> mirrors_;
+  // Views of mirrors_, each in its order: followed every frame, resting static colliders,
+  // those a fixed step moves, follow cameras.
+  std::vector<Mirror*> followed_;
+  std::vector<Mirror*> resting_;
+  std::vector<Mirror*> stepped_;
+  std::vector<Mirror*> cameras_;
+  // Scratch for one frame's changed objects and the resting mirrors they reach.
+  std::vector<ObjectId> changed_;
+  std::vector<Mirror*> due_;
   std::unordered_map<uint64_t, Mirror*> byObject_;
   uint64_t nextSerial_ = 1;
   uint64_t seenLayout_ = UINT64_MAX;
   double pending_ = 0.0;
   long steps_ = 0;
   DriveInput drive_;
+  std::vector<ContactHit> hits_;
   SteeringSource steering_ = SteeringSource::Buttons;
 };

@@ -30,8 +30,11 @@ void TriggerTracker::update(btCollisionDispatcher& dispatcher, World& world) {
     bool trigger = !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse();
     std::vector<Pair>& old = trigger ? overlaps_ : contacts_;
     bool touches = std::binary_search(old.begin(), old.end(), p);
-    for (int k = 0; k < points && !touches; ++k)
-      touches = m->getContactPoint(k).getDistance() <= 0.0f;
+    for (int k = 0; k < points; ++k) {
+      const btManifoldPoint& point = m->getContactPoint(k);
+      touches = touches || point.getDistance() <= 0.0f;
+      p.impulse += point.getAppliedImpulse();
+    }
     if (touches) (trigger ? nextOverlaps_ : nextContacts_).push_back(p);
   }
   sortUnique(nextOverlaps_);
@@ -57,6 +60,9 @@ void TriggerTracker::update(btCollisionDispatcher& dispatcher, World& world) {
   std::set_difference(nextContacts_.begin(), nextContacts_.end(), contacts_.begin(),
                       contacts_.end(), std::back_inserter(changed_));
   send(changed_, PhysicsEvent::Kind::Hit);
+  hits_.clear();
+  for (const Pair& p : changed_)
+    hits_.push_back({p.objectA, p.objectB, p.impulse});
   overlaps_.swap(nextOverlaps_);
   contacts_.swap(nextContacts_);
 }

@@ -4,7 +4,8 @@
 //
 // Must: report a trigger overlap once when it begins (enter) and once when it ends (exit),
 // and a solid contact once when it begins (hit), to the scripts of both objects, in an order
-// that depends only on the scene and the inputs.
+// that depends only on the scene and the inputs; each hit also with the impulse the solver
+// spent on it in that step, for those who weigh contacts (the sound).
 //
 // Assumes: each object has one collision object, whose user pointer is its PhysicsOwner;
 // the broadphase only pairs what may meet, and Bullet has run the narrow phase for every
@@ -29,10 +30,19 @@
 
 class World;
 
+// A solid contact that began in a step, and the impulse the solver spent on it then.
+struct ContactHit {
+  ObjectId a;
+  ObjectId b;
+  float impulse = 0.0f;  // newton seconds, summed over the contact's points
+};
+
 class TriggerTracker {
  public:
   void update(btCollisionDispatcher& dispatcher, World& world);
   void forget(uint64_t serial);
+  // The hits of the last update, in the order they were sent.
+  const std::vector<ContactHit>& hits() const { return hits_; }
 
  private:
   struct Pair {
@@ -40,6 +50,7 @@ class TriggerTracker {
     uint64_t b = 0;
     ObjectId objectA;
     ObjectId objectB;
+    float impulse = 0.0f;
     friend bool operator<(const Pair& x, const Pair& y) {
       return x.a != y.a ? x.a < y.a : x.b < y.b;
     }
@@ -52,4 +63,5 @@ class TriggerTracker {
   std::vector<Pair> nextOverlaps_;
   std::vector<Pair> nextContacts_;
   std::vector<Pair> changed_;
+  std::vector<ContactHit> hits_;
 };

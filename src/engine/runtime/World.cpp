@@ -109,8 +109,11 @@ uint32_t World::allocate() {
     Record& old = records_[index];
     bury(idOf(index), std::move(old.name));
     uint32_t gen = old.generation + 1;
+    // The slot stays listed as changed until taken, so it is never listed twice.
+    bool listed = old.changed;
     old = Record{};
     old.generation = gen;
+    old.changed = listed;
   } else {
     index = static_cast<uint32_t>(records_.size());
     records_.emplace_back();
@@ -277,6 +280,7 @@ Pose World::worldPose(ObjectId id) const {
 void World::setWorldPose(ObjectId id, Pose pose) {
   Record* r = use(id);
   if (r == nullptr) return;
+  markChanged(id.index);
   if (r->parent == kNone) {
     r->local = pose;
     return;
@@ -294,7 +298,10 @@ Pose World::localPose(ObjectId id) const {
 }
 
 void World::setLocalPose(ObjectId id, Pose pose) {
-  if (Record* r = use(id)) r->local = pose;
+  if (Record* r = use(id)) {
+    r->local = pose;
+    markChanged(id.index);
+  }
 }
 
 Vec3 World::localScale(ObjectId id) const {
@@ -303,7 +310,28 @@ Vec3 World::localScale(ObjectId id) const {
 }
 
 void World::setLocalScale(ObjectId id, Vec3 scale) {
-  if (Record* r = use(id)) r->scale = scale;
+  if (Record* r = use(id)) {
+    r->scale = scale;
+    markChanged(id.index);
+  }
+}
+
+void World::markChanged(uint32_t index) {
+  Record& r = records_[index];
+  if (r.changed) return;
+  r.changed = true;
+  changed_.push_back(index);
+}
+
+void World::takeChanged(std::vector<ObjectId>& out) {
+  out.clear();
+  for (uint32_t index : changed_) {
+    Record& r = records_[index];
+    r.changed = false;
+    // A freed slot is no object to look at.
+    if (r.alive) out.push_back(idOf(index));
+  }
+  changed_.clear();
 }
 
 void* World::component(ObjectId id, const ComponentType& type) const {

@@ -70,6 +70,10 @@ class World final : public ObjectSpace, public ScriptHost {
   // Changes whenever objects are created or destroyed or their components handed out for
   // editing, so that a subsystem mirroring components knows when to look again.
   uint64_t layoutVersion() const { return layoutVersion_; }
+  // Replaces `out` with the objects whose own pose or scale was set, or whose activity
+  // changed, since the last call (their descendants moved with them), so that a mirror can
+  // leave alone what stayed put.
+  void takeChanged(std::vector<ObjectId>& out);
   GameScript* addScript(SceneObject object, const ScriptType& type);
   template <class T>
   T* addScript(SceneObject object, const ScriptType& type) {
@@ -84,6 +88,10 @@ class World final : public ObjectSpace, public ScriptHost {
   // Input-phase actions (the scripted runner and the window use these).
   // Presses a button: runs its bindings if it is active and interactable. False otherwise.
   bool click(SceneObject button);
+  // Presses that ran their bindings, and scene switches made, since the world began: those who
+  // follow the world (the sound) count them between frames.
+  uint64_t clicks() const { return clicks_; }
+  uint64_t scenesActivated() const { return scenesActivated_; }
   // Runs `Script.Operation` on an object by name; false (and a log line) when unknown.
   bool call(SceneObject object, std::string_view scriptDotOp, int arg);
   void queuePhysicsEvent(PhysicsEvent event) { physicsEvents_.push_back(event); }
@@ -154,6 +162,7 @@ class World final : public ObjectSpace, public ScriptHost {
     bool activeInHierarchy = false;
     bool persistent = false;
     bool pendingDestroy = false;
+    bool changed = false;
     std::string name;
     std::string tag;
     uint32_t parent = kNone;
@@ -187,6 +196,7 @@ class World final : public ObjectSpace, public ScriptHost {
   // The one place a record is filled: allocated, seeded and hung under `parent`.
   uint32_t newRecord(ObjectSeed seed, uint32_t parent);
   void freeSubtree(uint32_t index);
+  void markChanged(uint32_t index);
   void detachFromParent(uint32_t index);
 
   // Activation (WorldScripts.cpp).
@@ -235,6 +245,9 @@ class World final : public ObjectSpace, public ScriptHost {
   std::vector<GameScript*> afterDispatch_;
   bool dispatchDirty_ = true;
   uint64_t layoutVersion_ = 0;
+  uint64_t clicks_ = 0;
+  uint64_t scenesActivated_ = 0;
+  std::vector<uint32_t> changed_;
   std::vector<uint32_t> destroyQueue_;
   std::vector<PhysicsEvent> physicsEvents_;
   // The vehicle controller's global settings live as long as the world.

@@ -162,6 +162,7 @@ void World::resolveStaged(const Blueprint& bp, const std::vector<ObjectId>& buil
 }
 
 void World::activateStaged(const std::vector<ObjectId>& built) {
+  ++scenesActivated_;
   // The old scene goes first, all at once: its routines and calls die with it.
   for (uint32_t i : std::vector<uint32_t>(order_)) {
     Record& r = records_[i];

@@ -16,6 +16,7 @@ void World::refreshHierarchy(uint32_t index, std::vector<GameScript*>& toLoad) {
   bool active = !r.staged && r.activeSelf && activeParent(index);
   bool changed = active != r.activeInHierarchy;
   r.activeInHierarchy = active;
+  if (changed) markChanged(index);
   if (changed || active) {
     for (auto& s : r.scripts) {
       ScriptAccess::setActiveInHierarchy(*s, active);
@@ -117,6 +118,7 @@ bool World::click(SceneObject button) {
   if (r == nullptr || !r->activeInHierarchy || !r->components.get<ButtonData>() ||
       !r->components.get<ButtonData>()->interactable)
     return false;
+  ++clicks_;
   // The handlers may change the button's bindings (by destroying it, say): walk a copy.
   std::vector<ClickBinding> bindings = r->components.onClick;
   for (const ClickBinding& b : bindings) {

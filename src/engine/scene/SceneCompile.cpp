@@ -23,11 +23,9 @@ void Compiler::flatten(const RawNode& n, int parent) {
   parents_.push_back(parent);
   children_.emplace_back();
   byId_[n.id] = index;
-  if (parent >= 0) {
-    children_[static_cast<size_t>(parent)].push_back(index);
-  } else {
-    roots_.push_back(index);
-  }
+  // The first of several namesakes is the one a path finds.
+  firstNamed_.emplace(NamedChild{parent, n.name}, index);
+  if (parent >= 0) children_[static_cast<size_t>(parent)].push_back(index);
   for (const auto& c : n.children)
     flatten(*c, index);
 }
@@ -50,32 +48,17 @@ int Compiler::resolve(std::string_view path, int base) const {
     if (slash == std::string_view::npos) break;
     start = slash + 1;
   }
-  int at;
-  size_t first;
-  if (base < 0) {
-    at = -1;
-    for (int r : roots_) {
-      if (nodes_[static_cast<size_t>(r)]->name == parts[0]) {
-        at = r;
-        break;
-      }
-    }
-    if (at < 0) return -1;
-    first = 1;
-  } else {
+  // The top level is the children of -1.
+  int at = -1;
+  size_t first = 0;
+  if (base >= 0) {
     at = byId_.at(base);
     first = parts[0] == "." ? 1 : 0;
   }
   for (size_t k = first; k < parts.size(); ++k) {
-    int next = -1;
-    for (int c : children_[static_cast<size_t>(at)]) {
-      if (nodes_[static_cast<size_t>(c)]->name == parts[k]) {
-        next = c;
-        break;
-      }
-    }
-    if (next < 0) return -1;
-    at = next;
+    auto it = firstNamed_.find(NamedChild{at, parts[k]});
+    if (it == firstNamed_.end()) return -1;
+    at = it->second;
   }
   return at;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -53,8 +54,20 @@ class Compiler {
   std::vector<const RawNode*> nodes_;
   std::vector<int> parents_;
   std::vector<std::vector<int>> children_;
-  std::vector<int> roots_;
   std::unordered_map<int, int> byId_;
+  // A node's children by name (the top level under -1), so paths resolve in one look-up a
+  // step; names point into the raw nodes, which outlive the compiler.
+  struct NamedChild {
+    int parent;
+    std::string_view name;
+    bool operator==(const NamedChild&) const = default;
+  };
+  struct NamedChildHash {
+    size_t operator()(const NamedChild& k) const {
+      return std::hash<std::string_view>()(k.name) ^ (std::hash<int>()(k.parent) * 31u);
+    }
+  };
+  std::unordered_map<NamedChild, int, NamedChildHash> firstNamed_;
 };
 
 // "object 'HUD/Timer', UIScript", worded when a message is formatted.

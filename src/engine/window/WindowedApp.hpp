@@ -1,17 +1,17 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/host/AppHost.hpp"
 #include "engine/host/UrlOpener.hpp"
 #include "platform/Log.hpp"
 
+class AudioMixer;
+
 // App services of the windowed game: quitting ends the loop after the frame, links go to the
-// desktop's opener, the screen saver is held off on request. An SDL audio device is opened
-// for the listener; the game has no sounds yet, so it plays silence and the volume is kept.
+// desktop's opener, the screen saver is held off on request, and the listener volume is the
+// mixer's master volume.
 class WindowedApp final : public AppHost {
  public:
-  explicit WindowedApp(Log& log);
+  WindowedApp(Log& log, AudioMixer& mixer);
   ~WindowedApp() override;
   WindowedApp(const WindowedApp&) = delete;
   WindowedApp& operator=(const WindowedApp&) = delete;
@@ -24,11 +24,9 @@ class WindowedApp final : public AppHost {
   bool quitRequested() const override { return quit_; }
 
  private:
-  static void mix(void* self, uint8_t* stream, int bytes);
-
   Log& log_;
+  AudioMixer& mixer_;
   UrlOpener opener_;
   bool quit_ = false;
   float volume_ = 1.0f;
-  uint32_t device_ = 0;
 };

@@ -6,10 +6,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/audio/AudioMixer.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/runner/ScriptedEvents.hpp"
+#include "engine/sound/SoundSystem.hpp"
 #include "engine/ui/FontAtlas.hpp"
 #include "engine/ui/UiRenderer.hpp"
+#include "engine/window/AudioDevice.hpp"
 #include "engine/window/SdlInput.hpp"
 #include "engine/window/SdlWindow.hpp"
 #include "engine/window/WindowedApp.hpp"
@@ -19,8 +22,11 @@ std::unique_ptr<WindowedGame> WindowedGame::open(const WindowOptions& o, const R
   std::unique_ptr<WindowedGame> g(new WindowedGame);
   g->options_ = o;
   if (o.run.script) g->script_ = readScenario(*o.run.script);
-  g->session_ = GameSession::open(o.run, registry, g->script_.faults, err,
-                                  [](Log& log) { return std::make_unique<WindowedApp>(log); });
+  g->mixer_ = std::make_unique<AudioMixer>();
+  AudioMixer& mixer = *g->mixer_;
+  g->session_ = GameSession::open(o.run, registry, g->script_.faults, err, [&mixer](Log& log) {
+    return std::make_unique<WindowedApp>(log, mixer);
+  });
   if (!g->session_) return nullptr;
   try {
     g->window_ = std::make_unique<SdlWindow>("Fire Rescue", o.width, o.height);
@@ -39,12 +45,16 @@ std::unique_ptr<WindowedGame> WindowedGame::open(const WindowOptions& o, const R
       s.input(), s.physics(), s.app(), *g->window_, [self](const World&) { return self->layout(); },
       g->events_.get());
   s.world().setInputSource(g->input_.get());
+  g->sound_ = std::make_unique<SoundSystem>();
+  g->device_ = std::make_unique<AudioDevice>(mixer, s.log());
   g->nextFrame_ = std::chrono::steady_clock::now();
   return g;
 }
 
-// The renderers and the window go before the session, whose world they read.
+// The sound card stops first; the renderers and the window go before the session, whose world
+// they read.
 WindowedGame::~WindowedGame() {
+  device_.reset();
   if (session_) session_->world().setInputSource(nullptr);
   input_.reset();
   ui_.reset();
@@ -64,6 +74,7 @@ std::vector<UiElement> WindowedGame::layout() const {
 bool WindowedGame::frame(std::ostream& err, bool capture) {
   if (session_->app().quitRequested()) return false;
   if (!session_->step(err)) return false;
+  SoundSystem::play(sound_->listen(session_->world(), session_->physics()), *mixer_);
   // 10. Render, after the world's frame; drawing reads the world and changes nothing.
   int w = 0;
   int h = 0;

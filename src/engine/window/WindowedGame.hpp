@@ -20,6 +20,9 @@ class SceneRenderer;
 class UiRenderer;
 class FontAtlas;
 class ScriptedEvents;
+class AudioMixer;
+class AudioDevice;
+class SoundSystem;
 
 struct WindowOptions {
   // The content, start scene, prefs and script; `frames` counts only when `frameLimit` is set.
@@ -33,7 +36,8 @@ struct WindowOptions {
   bool paced = true;
 };
 
-// The game in a window: the session's frame, then the 3D view and the widgets over it.
+// The game in a window: the session's frame, then its sound, the 3D view and the widgets over
+// it.
 class WindowedGame {
  public:
   // Null after writing the faults (content, script, no window or font) to `err`.
@@ -43,9 +47,9 @@ class WindowedGame {
   WindowedGame(const WindowedGame&) = delete;
   WindowedGame& operator=(const WindowedGame&) = delete;
 
-  // Input, the world's frame, drawing and presenting; with `capture`, the picture is kept for
-  // lastFrame(). False once the game has ended: it quit, or its first scene refused to load
-  // (the log then goes to `err`).
+  // Input, the world's frame, its sound, drawing and presenting; with `capture`, the picture is
+  // kept for lastFrame(). False once the game has ended: it quit, or its first scene refused to
+  // load (the log then goes to `err`).
   bool frame(std::ostream& err, bool capture = false);
   // The last frame captured.
   const FramePixels& lastFrame() const { return lastFrame_; }
@@ -58,6 +62,8 @@ class WindowedGame {
   WindowedGame() = default;
 
   WindowOptions options_;
+  // Before the session, whose app services set its volume; the device is stopped first.
+  std::unique_ptr<AudioMixer> mixer_;
   ScenarioScript script_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<SdlWindow> window_;
@@ -66,6 +72,8 @@ class WindowedGame {
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<ScriptedEvents> events_;
   std::unique_ptr<SdlInput> input_;
+  std::unique_ptr<SoundSystem> sound_;
+  std::unique_ptr<AudioDevice> device_;
   FramePixels lastFrame_;
   std::chrono::steady_clock::time_point nextFrame_;
 };

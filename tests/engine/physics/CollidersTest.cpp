@@ -1,5 +1,7 @@
 #include "PhysicsFixture.hpp"
 
+#include <functional>
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -144,4 +146,43 @@ TEST_F(PhysicsTest, CopiedObjectJoinsTheSimulationWithItsOwnBody) {
   EXPECT_NEAR(copy.position().y, 0.5f, 0.05f) << "fell and landed";
   EXPECT_NEAR(crate.position().x, 0.0f, 1e-3f) << "the original stays";
   EXPECT_EQ(count(take(), "copy:hit Ground"), 1);
+}
+
+// A static shelf that has rested for a while still follows whatever the game does to it or
+// to its holder: a ball on it falls to the ground once the shelf is gone from under it.
+TEST_F(PhysicsTest, RestingStaticColliderFollowsItsObjectAndItsHolder) {
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject holder, SceneObject shelf)> act;
+  };
+  const Case cases[] = {
+      {"shelf moved",
+       [](SceneObject, SceneObject s) {
+         s.setPosition({20.0f, 2.0f, 0.0f});
+       }},
+      {"holder moved",
+       [](SceneObject h, SceneObject) {
+         h.setPosition({20.0f, 0.0f, 0.0f});
+       }},
+      {"holder turned",
+       [](SceneObject h, SceneObject) {
+         h.setLocalRotation(fromEulerDegrees({0.0f, 0.0f, 90.0f}));
+       }},
+      {"holder hidden", [](SceneObject h, SceneObject) { h.setActive(false); }},
+      {"shelf a volume", [](SceneObject, SceneObject s) { Collider(s).setTrigger(true); }},
+  };
+  for (const Case& c : cases) {
+    clearWorld();
+    ground();
+    SceneObject holder = world_.createObject("Holder");
+    // Offset from the holder, so turning the holder swings it away.
+    SceneObject shelf = box("Shelf", {0.0f, 2.0f, 0.0f}, {2.0f, 0.5f, 2.0f}, false, holder);
+    shelf.setLocalPosition({0.0f, 2.0f, 0.0f});
+    SceneObject ball = dynamicBox("Ball", {0.0f, 4.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    steps(120);
+    ASSERT_NEAR(ball.position().y, 2.5f, 0.05f) << c.what << ": resting on the shelf";
+    c.act(holder, shelf);
+    steps(120);
+    EXPECT_NEAR(ball.position().y, 0.25f, 0.05f) << c.what << ": fell to the ground";
+  }
 }

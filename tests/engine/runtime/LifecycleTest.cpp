@@ -252,3 +252,34 @@ TEST_F(WorldTest, ImageFillIsClampedOnEveryWrite) {
   TextLabel(gauge).setText("x");
   EXPECT_EQ(log_.lines().size(), 1u) << "a missing component is reported";
 }
+
+// What the physics mirror relies on to leave resting objects alone: every object whose own
+// pose, scale or activity changed is listed once, a destroyed one is not, and an object in a
+// reused slot is listed when it changes.
+TEST_F(WorldTest, ChangedObjectsAreListedOnceUntilTaken) {
+  SceneObject parent = world_.createObject("Parent");
+  SceneObject child = world_.createObject("Child", parent);
+  SceneObject still = world_.createObject("Still");
+  SceneObject doomed = world_.createObject("Doomed");
+  std::vector<ObjectId> changed;
+  world_.takeChanged(changed);
+  still.setPosition({1.0f, 0.0f, 0.0f});
+  world_.takeChanged(changed);
+  ASSERT_EQ(changed.size(), 1u);
+  world_.takeChanged(changed);
+  EXPECT_TRUE(changed.empty()) << "taken: nothing changed since";
+
+  parent.setPosition({1.0f, 2.0f, 3.0f});
+  parent.setLocalScale({2.0f, 2.0f, 2.0f});
+  parent.setActive(false);
+  doomed.setPosition({5.0f, 0.0f, 0.0f});
+  doomed.destroy();
+  steps(1);
+  // Takes the destroyed object's slot, still listed from before.
+  SceneObject reborn = world_.createObject("Reborn");
+  ASSERT_EQ(reborn.id().index, doomed.id().index);
+  reborn.setPosition({0.0f, 1.0f, 0.0f});
+  world_.takeChanged(changed);
+  // The child's activity changed with its parent's; its pose is the parent's to report.
+  EXPECT_EQ(changed, (std::vector<ObjectId>{parent.id(), child.id(), reborn.id()}));
+}

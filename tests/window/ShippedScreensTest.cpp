@@ -1,0 +1,121 @@
+// Every screen the game ships, laid out at 16:9 and 4:3 as a player's phone shows it: no two
+// buttons within reach overlap (a finger would press either), no button hides another, and no
+// text runs out of its element.
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/ContentFixture.hpp"
+#include "app/Registration.hpp"
+#include "engine/kinds/RenderData.hpp"
+#include "engine/scene/SceneFile.hpp"
+#include "engine/ui/FontAtlas.hpp"
+#include "engine/ui/UiLayout.hpp"
+
+namespace {
+
+bool overlap(const UiRect& a, const UiRect& b) {
+  // A shared edge is not an overlap; half a pixel of rounding neither.
+  const float slack = 0.5f;
+  return a.x + slack < b.x + b.w && b.x + slack < a.x + a.w && a.y + slack < b.y + b.h &&
+         b.y + slack < a.y + a.h;
+}
+
+class ShippedScreensTest : public ContentFixture {
+ protected:
+  ShippedScreensTest() : ContentFixture("../content", {registerGameScripts}) {}
+
+  // What is wrong with the screen as it stands, at this window size.
+  std::vector<std::string> faults(float width, float height) {
+    std::vector<UiElement> elements = UiLayout::build(
+        world_, width, height,
+        [this](std::string_view text, float pixels) { return font_.width(text, pixels); });
+    std::vector<std::string> found;
+    std::string where = fmt::format("{} at {}x{}: ", loader_->currentName(), width, height);
+    std::vector<const UiElement*> buttons;
+    for (const UiElement& e : elements) {
+      if (e.kind == UiElement::Kind::Button && e.interactable && !e.overlay) buttons.push_back(&e);
+      for (const std::string& line : e.lines)
+        if (font_.width(line, e.fontPixels) > e.content.w + 1.0f)
+          found.push_back(where + "'" + line + "' runs out of " + e.object.path());
+      float textHeight = static_cast<float>(e.lines.size()) * e.fontPixels * UiLayout::kLineSpacing;
+      if (!e.lines.empty() && textHeight > e.content.h + 1.0f)
+        found.push_back(where + "the text of " + e.object.path() + " runs out of its height");
+    }
+    // A button under a later framed panel (a modal dialog) is out of reach, as it should be; one
+    // that another button covers, or that overlaps another within reach, is a fault.
+    auto underModal = [&](const UiElement* b) {
+      float x = b->rect.x + b->rect.w / 2.0f;
+      float y = b->rect.y + b->rect.h / 2.0f;
+      for (const UiElement* e = b + 1; e != elements.data() + elements.size(); ++e) {
+        bool ancestor = false;
+        for (SceneObject o = b->object; o.isSet() && !ancestor; o = o.parent())
+          ancestor = o == e->object;
+        if (e->kind == UiElement::Kind::Panel && e->background && !ancestor &&
+            e->rect.contains(x, y))
+          return true;
+      }
+      return false;
+    };
+    std::vector<const UiElement*> reachable;
+    for (const UiElement* b : buttons) {
+      if (underModal(b)) continue;
+      const UiElement* hit =
+          UiLayout::buttonAt(elements, b->rect.x + b->rect.w / 2.0f, b->rect.y + b->rect.h / 2.0f);
+      if (hit == b) {
+        reachable.push_back(b);
+      } else if (hit != nullptr) {
+        found.push_back(where + hit->object.path() + " covers " + b->object.path());
+      }
+    }
+    for (size_t i = 0; i < reachable.size(); ++i)
+      for (size_t k = i + 1; k < reachable.size(); ++k)
+        if (overlap(reachable[i]->rect, reachable[k]->rect))
+          found.push_back(where + reachable[i]->object.path() + " overlaps " +
+                          reachable[k]->object.path());
+    return found;
+  }
+
+  FontAtlas font_ = FontAtlas::loadDefault();
+};
+
+}  // namespace
+
+TEST_F(ShippedScreensTest, NoButtonsOverlapAndNoTextOverflowsOnAnyScreen) {
+  std::vector<std::string> found;
+  for (const SceneEntry& scene : loadBuildList(content_, registry_).scenes) {
+    start(scene.name);
+    steps(2);
+    for (auto [w, h] : {std::pair{1280.0f, 720.0f}, std::pair{1024.0f, 768.0f}}) {
+      std::vector<std::string> f = faults(w, h);
+      found.insert(found.end(), f.begin(), f.end());
+    }
+  }
+  EXPECT_THAT(found, ::testing::IsEmpty());
+}
+
+TEST_F(ShippedScreensTest, TheCheckFindsButtonsThatOverlapOrHideAndALabelTooLong) {
+  start("Main Menu");
+  // Each on a layer of its own, so that the layout does not line them up: Two and Three
+  // overlap by a quarter; Four lies exactly on One.
+  struct Placed {
+    const char* name;
+    float x;
+  } placed[] = {{"One", 10}, {"Two", 400}, {"Three", 550}, {"Four", 10}};
+  for (const Placed& p : placed) {
+    SceneObject layer = world_.createObject(std::string("Layer") + p.name);
+    world_.components(layer)->set(RectData{"stretch", {}, {}, {}});
+    SceneObject b = world_.createObject(p.name, layer);
+    world_.components(b)->set(ButtonData{true, p.x == 10 ? std::string(60, 'W') : "Go"});
+    world_.components(b)->set(RectData{"top-left", {p.x, -10, 0}, {200, 56, 0}, {}});
+  }
+  EXPECT_THAT(
+      faults(1280.0f, 720.0f),
+      ::testing::IsSupersetOf({::testing::HasSubstr("LayerTwo/Two overlaps LayerThree/Three"),
+                               ::testing::HasSubstr("LayerFour/Four covers LayerOne/One"),
+                               ::testing::HasSubstr("runs out of LayerOne/One")}));
+}
