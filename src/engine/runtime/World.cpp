@@ -48,8 +48,8 @@ World::Record* World::use(ObjectId id) {
     std::string name = "?";
     if (id.index < records_.size() && records_[id.index].generation == id.generation) {
       name = records_[id.index].name;
-    } else if (auto it = graveyard_.find(graveKey(id)); it != graveyard_.end()) {
-      name = it->second;
+    } else if (const std::string* grave = buried(id)) {
+      name = *grave;
     }
     services_.log.write(fmt::format(
         "runtime: object '{}' was destroyed; ignoring the use of a stale handle", name));
@@ -84,13 +84,30 @@ uint32_t World::newRecord(ObjectSeed seed, uint32_t parent) {
   return index;
 }
 
+void World::bury(ObjectId id, std::string name) {
+  if (graveyard_.size() < kGraves) {
+    graveyard_.push_back({graveKey(id), std::move(name)});
+    return;
+  }
+  graveyard_[nextGrave_] = {graveKey(id), std::move(name)};
+  nextGrave_ = (nextGrave_ + 1) % kGraves;
+}
+
+const std::string* World::buried(ObjectId id) const {
+  // Only a stale handle's log line looks here, so a scan of the ring is cheap enough.
+  uint64_t key = graveKey(id);
+  for (const Grave& g : graveyard_)
+    if (g.key == key) return &g.name;
+  return nullptr;
+}
+
 uint32_t World::allocate() {
   uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
     freeSlots_.pop_back();
     Record& old = records_[index];
-    graveyard_[graveKey(idOf(index))] = std::move(old.name);
+    bury(idOf(index), std::move(old.name));
     uint32_t gen = old.generation + 1;
     // The slot stays listed as changed until taken, so it is never listed twice.
     bool listed = old.changed;

@@ -226,8 +226,18 @@ class World final : public ObjectSpace, public ScriptHost {
 
   std::vector<Record> records_;
   std::vector<uint32_t> freeSlots_;
-  // Names of objects whose slots were reused, so a stale handle can still be named.
-  std::unordered_map<uint64_t, std::string> graveyard_;
+  // Names of the last kGraves objects whose slots were reused, so a stale handle to a recently
+  // destroyed object can still be named; a ring, so a long run that destroys objects for ever
+  // (every level load) keeps a fixed amount. Older stale handles are named "?".
+  static constexpr size_t kGraves = 1024;
+  struct Grave {
+    uint64_t key = 0;
+    std::string name;
+  };
+  void bury(ObjectId id, std::string name);
+  const std::string* buried(ObjectId id) const;
+  std::vector<Grave> graveyard_;
+  size_t nextGrave_ = 0;
   // Live, unstaged objects in scene order.
   std::vector<uint32_t> order_;
   // Scripts in scene order: all of them, and those handling OnFrame and OnAfterFrame.

@@ -95,6 +95,29 @@ TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndStaleHandlesOnlyLog) {
   EXPECT_NE(log_.lines()[0].find("'Wheel'"), std::string::npos);
 }
 
+// Every level load destroys a few hundred objects: the names kept for stale handles must not
+// pile up for ever, yet a handle to a recently destroyed object is still named.
+TEST_F(WorldTest, StaleHandlesNameRecentObjectsButLongGoneNamesAreNotKeptForEver) {
+  SceneObject first = world_.createObject("First");
+  first.destroy();
+  steps(1);
+  SceneObject last;
+  // Each new object takes the slot just freed, burying the name before it.
+  for (int i = 0; i < 5000; ++i) {
+    last = world_.createObject("Crate" + std::to_string(i));
+    last.destroy();
+    steps(1);
+  }
+  SceneObject next = world_.createObject("Next");
+  ASSERT_EQ(next.id().index, last.id().index) << "the slot is reused, so its name is buried";
+  log_.clear();
+  last.setActive(false);
+  first.setActive(false);
+  ASSERT_EQ(log_.lines().size(), 2u);
+  EXPECT_NE(log_.lines()[0].find("'Crate4999'"), std::string::npos) << log_.lines()[0];
+  EXPECT_NE(log_.lines()[1].find("'?'"), std::string::npos) << log_.lines()[1];
+}
+
 TEST_F(WorldTest, ScriptRefToDestroyedObjectIsNull) {
   SceneObject a = world_.createObject("A");
   SceneObject b = world_.createObject("B");

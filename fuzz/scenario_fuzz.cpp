@@ -1,0 +1,17 @@
+// The scenario-script parser on arbitrary text: every input gives events or faults, never a
+// crash, a hang or an exception.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/runner/ScenarioScript.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  ScenarioScript script = parseScenario(text, "fuzz.txt");
+  // Events come out in frame order whatever the input's order.
+  for (size_t i = 1; i < script.events.size(); ++i)
+    if (script.events[i].frame < script.events[i - 1].frame) __builtin_trap();
+  return 0;
+}
