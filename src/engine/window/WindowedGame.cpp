@@ -47,7 +47,6 @@ std::unique_ptr<WindowedGame> WindowedGame::open(const WindowOptions& o, const R
       g->events_.get());
   s.world().setInputSource(g->input_.get());
   g->sound_ = std::make_unique<SoundSystem>();
-  g->device_ = std::make_unique<AudioDevice>(mixer, s.log());
   g->nextFrame_ = std::chrono::steady_clock::now();
   return g;
 }
@@ -76,6 +75,9 @@ bool WindowedGame::frame(std::ostream& err, bool capture) {
   if (session_->app().quitRequested()) return false;
   if (!session_->step(err)) return false;
   SoundSystem::play(sound_->listen(session_->world(), session_->physics()), *mixer_);
+  // The card starts after the first frame, whose scripts set the listener's volume: a player
+  // who turned the sound off hears nothing, not the first few milliseconds at full volume.
+  if (!device_) device_ = std::make_unique<AudioDevice>(*mixer_, session_->log());
   // 10. Render, after the world's frame; drawing reads the world and changes nothing.
   int w = 0;
   int h = 0;
