@@ -36,11 +36,12 @@ TEST(LogBufferTest, PastItsLimitSaysSoOnceCountsTheRestAndStillEchoesEveryLine) 
   EXPECT_THAT(log.lines(), ElementsAre("a", "b", "c", HasSubstr("only the first 3 lines")));
   EXPECT_EQ(log.leftOut(), 3u);
   EXPECT_EQ(echoed(echo), "a\nb\nc\nd\ne\nf\n");
-  std::fclose(echo);
 
   // Cleared, it keeps lines again from the start.
   log.clear();
   log.write("g");
   EXPECT_THAT(log.lines(), ElementsAre("g"));
   EXPECT_EQ(log.leftOut(), 0u);
+  // The log echoes to the file as long as it lives: closed only after its last line.
+  std::fclose(echo);
 }
