@@ -46,17 +46,22 @@ class RenderTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  // A camera 12 m behind the origin looking along +z, or `camera`, and `objects`.
-  void open(const std::string& objects,
-            const std::string& camera = R"({"name": "Camera", "position": [0, 2, -12],
-             "components": {"Camera": {"fieldOfView": 60}}})") {
-    std::ofstream(dir_ / "look.json") << R"({"objects": [)" << camera << objects << "]}";
+  // The temporary content folder in a small window, played unpaced.
+  WindowOptions options() const {
     WindowOptions o;
     o.run.content = dir_;
     o.width = kWidth;
     o.height = kHeight;
     o.paced = false;
-    game_ = WindowedGame::open(o, registry_, err_);
+    return o;
+  }
+
+  // A camera 12 m behind the origin looking along +z, or `camera`, and `objects`.
+  void open(const std::string& objects,
+            const std::string& camera = R"({"name": "Camera", "position": [0, 2, -12],
+             "components": {"Camera": {"fieldOfView": 60}}})") {
+    std::ofstream(dir_ / "look.json") << R"({"objects": [)" << camera << objects << "]}";
+    game_ = WindowedGame::open(options(), registry_, err_);
     ASSERT_NE(game_, nullptr) << err_.str();
   }
   const FramePixels& shot() {
@@ -189,12 +194,7 @@ TEST_F(RenderTest, AModelFileOutsideTheContentFolderRefusesTheScene) {
     std::ofstream(dir_ / "look.json")
         << R"({"objects": [{"name": "Truck", "components": {"Model": {"file": ")" << file
         << R"("}}}]})";
-    WindowOptions o;
-    o.run.content = dir_;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.paced = false;
-    game_ = WindowedGame::open(o, registry_, err_);
+    game_ = WindowedGame::open(options(), registry_, err_);
     // The first scene is read by the first frame, or already by the opening.
     if (game_) {
       EXPECT_FALSE(game_->frame(err_));

@@ -1,5 +1,6 @@
 #include "engine/kinds/Kinds.hpp"
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/kinds/KindList.hpp"
@@ -18,9 +19,15 @@ const ComponentKind* findKind(std::string_view name) {
 }
 
 const ComponentKind* kindOf(const ComponentType& type) {
-  for (const ComponentKind* k : allKinds())
-    if (k->type == &type) return k;
-  return nullptr;
+  // Asked for every component of every widget each frame: a table, built once.
+  static const std::unordered_map<const ComponentType*, const ComponentKind*> byType = [] {
+    std::unordered_map<const ComponentType*, const ComponentKind*> m;
+    for (const ComponentKind* k : allKinds())
+      m.emplace(k->type, k);  // the first kind of a shared type wins
+    return m;
+  }();
+  auto it = byType.find(&type);
+  return it == byType.end() ? nullptr : it->second;
 }
 
 void forEachLink(ObjectComponents& components, const std::function<void(SceneObject&)>& visit) {

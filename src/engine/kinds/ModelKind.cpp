@@ -13,12 +13,7 @@ const ComponentKind& ModelKind() {
           .vec3("scale", &ModelData::scale, {}, {Range::Low::Above, 0.0f, std::nullopt, false})
           .color("tint", &ModelData::tint)
           .check([](KindContext& c) {
-            const ModelData& d = *c.get<ModelData>();
-            if (!modelPathInsideContent(d.file))
-              c.fault("Model", "file",
-                      "'file' must name a .glb file inside the content folder, like "
-                      "\"models/pumper.glb\", not \"" +
-                          d.file + "\"");
+            checkModelFile(c, "Model", c.get<ModelData>()->file, "models/pumper.glb");
           })
           .build();
   return kind;

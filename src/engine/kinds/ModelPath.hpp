@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "engine/kinds/ComponentKind.hpp"
 
 // A model path stays inside the content folder: relative, no step up, a binary glTF file.
 inline bool modelPathInsideContent(const std::string& file) {
@@ -15,4 +18,13 @@ inline bool modelPathInsideContent(const std::string& file) {
     start = end + 1;
   }
   return file.size() > 4 && file.ends_with(".glb");
+}
+
+// The fault of a kind whose 'file' names a model outside the content folder.
+inline void checkModelFile(KindContext& c, std::string_view kind, const std::string& file,
+                           std::string_view example) {
+  if (!modelPathInsideContent(file))
+    c.fault(kind, "file",
+            "'file' must name a .glb file inside the content folder, like \"" +
+                std::string(example) + "\", not \"" + file + "\"");
 }

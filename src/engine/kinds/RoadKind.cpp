@@ -9,12 +9,7 @@ const ComponentKind& RoadKind() {
           .text("file", &RoadData::file)
           .positive("height", &RoadData::height, "m")
           .check([](KindContext& c) {
-            const RoadData& d = *c.get<RoadData>();
-            if (!modelPathInsideContent(d.file))
-              c.fault("Road", "file",
-                      "'file' must name a .glb file inside the content folder, like "
-                      "\"models/road_straight.glb\", not \"" +
-                          d.file + "\"");
+            checkModelFile(c, "Road", c.get<RoadData>()->file, "models/road_straight.glb");
           })
           .build();
   return kind;
