@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/runtime/World.hpp"
+#include "platform/Controls.hpp"
 
 namespace {
 // Stick deflections smaller than this are a resting thumb.
@@ -59,9 +60,17 @@ void CharacterController::sync(bool active, const Pose& pose) {
 void CharacterController::walk(const CharacterData& d, float seconds) {
   Vec3 velocity;
   SceneObject stick = d.joystick;
-  if (stick.alive() && stick.activeInHierarchy()) {
-    Joystick j(stick);
-    velocity = {j.horizontal() * d.speed, 0.0f, j.vertical()};
+  const auto* j = stick.alive() && stick.activeInHierarchy()
+                      ? static_cast<const JoystickData*>(
+                            stick.space()->component(stick.id(), componentType<JoystickData>()))
+                      : nullptr;
+  if (j != nullptr) {
+    // One speed, the gait's, in every direction: the stick's axes are the ground's x and z
+    // only once turned to the camera, so a speed per axis would walk faster one way than
+    // another. A lean past the stick's rim walks no faster than the rim.
+    Vec3 lean{j->horizontal, 0.0f, j->vertical};
+    if (length(lean) > 1.0f) lean = normalize(lean);
+    velocity = lean * j->verticalSpeed;
   }
   if (length(velocity) > kDeadZone) {
     facing_ = rotateTowards(facing_, lookRotation(velocity), d.turnSpeed * seconds);

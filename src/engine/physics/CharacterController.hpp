@@ -6,9 +6,9 @@
 // triggers, falling under gravity and stepping over kerbs; turn it to face where it walks.
 //
 // Assumes: the object's origin is the bottom of an upright capsule; the joystick's
-// horizontal axis walks along world x at the character's speed, its vertical axis (already
-// times the stick's vertical speed) along world z. A hidden joystick cannot be touched: while
-// its object is inactive the character stands.
+// horizontal axis leans along world x, its vertical axis along world z, and the stick's
+// vertical speed (the gait) is the walking speed at full lean in any direction. A hidden
+// joystick cannot be touched: while its object is inactive the character stands.
 //
 // Algorithm, per step: velocity from the stick; Bullet sweeps the capsule by velocity × step
 // (recovering from penetration, stepping up, sliding); the facing turns towards the velocity

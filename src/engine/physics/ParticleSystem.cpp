@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/SolidRay.hpp"
 #include "engine/runtime/World.hpp"
 
 namespace {
@@ -68,7 +69,7 @@ void ParticleSystem::step(World& world, btCollisionWorld& collision, const Parti
     btVector3 from = toBt(p.position);
     btVector3 to = toBt(next);
     SolidRayCallback ray(from, to, ignored_, groups::kSolids);
-    collision.rayTest(from, to, ray);
+    castSolidRay(collision, from, to, ray);
     if (ray.hasHit()) {
       if (const PhysicsOwner* hit = ownerOf(ray.m_collisionObject))
         world.queuePhysicsEvent(

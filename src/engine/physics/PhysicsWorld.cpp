@@ -76,6 +76,8 @@ struct PhysicsWorld::Mirror {
   bool active = false;
   bool dead = false;
   bool camera = false;
+  // An orbiting follow camera has turned to its target once.
+  bool orbitPlaced = false;
   bool warned = false;
   // A static collider or an empty mirror: followed only when its object changed.
   bool resting = false;
@@ -98,7 +100,7 @@ PhysicsWorld::PhysicsWorld(Log& log)
     : log_(log),
       config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<StaticBatchBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
@@ -145,11 +147,13 @@ void PhysicsWorld::step(World& world, float scaledSeconds) {
     if (!m->active) continue;
     const ObjectComponents* c = world.componentsOf(m->id);
     if (c != nullptr && c->get<FollowCameraData>())
-      followTarget(world, m->id, *c->get<FollowCameraData>(), scaledSeconds);
+      followTarget(world, m->id, *c->get<FollowCameraData>(), scaledSeconds, m->orbitPlaced);
   }
 }
 
 void PhysicsWorld::sync(World& world) {
+  // A load adds its static colliders all at once; the broadphase builds their tree in one go.
+  broadphase_->beginBatch();
   if (world.layoutVersion() != seenLayout_) {
     rescan(world);
     seenLayout_ = world.layoutVersion();
@@ -159,6 +163,7 @@ void PhysicsWorld::sync(World& world) {
   } else {
     syncChanged(world);
   }
+  broadphase_->endBatch();
 }
 
 void PhysicsWorld::syncAll(World& world) {
@@ -209,9 +214,10 @@ bool PhysicsWorld::follow(World& world, Mirror& m) {
     return false;
   }
   m.active = world.activeInHierarchy(m.id);
-  Pose pose = world.worldPose(m.id);
-  if (m.body && c->get<ColliderData>())
-    m.body->sync(m.active, c->get<ColliderData>()->isTrigger, bodyTypeOf(*c), pose);
+  // Only a collider and a character take the pose; emitters and cameras are followed for less.
+  bool collider = m.body && c->get<ColliderData>();
+  Pose pose = collider || m.character ? world.worldPose(m.id) : Pose{};
+  if (collider) m.body->sync(m.active, c->get<ColliderData>()->isTrigger, bodyTypeOf(*c), pose);
   if (m.vehicle) m.vehicle->sync();
   if (m.character) m.character->sync(m.active, pose);
   if (m.emitter && !m.active) m.emitter->clear();

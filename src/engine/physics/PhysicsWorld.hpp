@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsCommon.hpp"
+#include "engine/physics/StaticBatchBroadphase.hpp"
 #include "engine/physics/TriggerTracker.hpp"
 #include "engine/physics/VehicleController.hpp"
 #include "engine/runtime/PhysicsHook.hpp"
@@ -63,6 +64,8 @@ class PhysicsWorld final : public PhysicsHook {
 
   // Held throttle and steering for the trucks, each -1..1, until set again.
   void setDriveInput(float throttle, float steer);
+  // What setDriveInput last held, before the keys add to it.
+  const DriveInput& heldDrive() const { return drive_; }
   // Deflects the joysticks that walk the characters, each axis -1..1, until set again.
   void setWalkInput(World& world, float x, float y);
 
@@ -94,7 +97,7 @@ class PhysicsWorld final : public PhysicsHook {
   Log& log_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<StaticBatchBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btGhostPairCallback> ghostPairs_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/SolidRay.hpp"
 #include "engine/runtime/World.hpp"
 
 namespace {
@@ -41,7 +42,7 @@ Pose TrafficCar::step(btCollisionWorld& collision, ColliderBody& body, const Tra
   btVector3 to = toBt(bumper + forward * d.stopDistance);
   std::vector<ObjectId> self{body.owner().object};
   SolidRayCallback ray(from, to, self, groups::kDynamic | groups::kKinematic | groups::kCharacter);
-  collision.rayTest(from, to, ray);
+  castSolidRay(collision, from, to, ray);
   if (ray.hasHit()) return pose;
 
   Vec3 target = waypoints_[next_];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/SolidRay.hpp"
 #include "engine/runtime/World.hpp"
 
 namespace {
@@ -27,7 +28,7 @@ class VehicleController::Raycaster : public btVehicleRaycaster {
                 btVehicleRaycasterResult& result) override {
     SolidRayCallback ray(from, to, ignored_,
                          groups::kStatic | groups::kDynamic | groups::kKinematic);
-    world_.rayTest(from, to, ray);
+    castSolidRay(world_, from, to, ray);
     if (!ray.hasHit()) return nullptr;
     result.m_hitPointInWorld = ray.m_hitPointWorld;
     result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();

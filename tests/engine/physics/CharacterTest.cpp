@@ -12,7 +12,9 @@ TEST_F(PhysicsTest, JoystickWalksTheFirefighterAndTurnsHimWhereHeWalks) {
       {0.0f, 1.0f, 7.0f, {0.0f, 0.0f, 7.0f}},     // walk
       {0.0f, 1.0f, 3.0f, {0.0f, 0.0f, 3.0f}},     // the slow gait
       {0.0f, -0.5f, 10.0f, {0.0f, 0.0f, -5.0f}},  // run, half back
-      {1.0f, 0.0f, 7.0f, {5.0f, 0.0f, 0.0f}},     // sideways at the character's speed
+      {1.0f, 0.0f, 7.0f, {7.0f, 0.0f, 0.0f}},     // sideways at the gait's speed too
+      {0.6f, 0.8f, 10.0f, {6.0f, 0.0f, 8.0f}},    // slantwise, no faster than straight
+      {1.0f, 1.0f, 10.0f, {7.07f, 0.0f, 7.07f}},  // a corner of the square is the rim
       {0.0f, 0.0f, 7.0f, {0.0f, 0.0f, 0.0f}},     // a resting thumb
   };
   for (const Case& c : cases) {
@@ -88,4 +90,40 @@ TEST_F(PhysicsTest, SprayFollowsTheFirefightersFacing) {
 TEST_F(PhysicsTest, WalkWithoutACharacterSaysSo) {
   physics_.setWalkInput(world_, 1.0f, 0.0f);
   EXPECT_THAT(log_.lines(), Contains("physics: walk: no character has a joystick to deflect"));
+}
+
+// The look camera on foot: a follow camera turned by its own rotation, as a look-around script
+// turns it, circling the point above the firefighter.
+TEST_F(PhysicsTest, AnOrbitingCameraStartsBehindTheFirefighterAndCirclesHimAsItTurns) {
+  ground();
+  SceneObject stick;
+  SceneObject f = firefighter({3.0f, 0.0f, 2.0f}, stick);
+  f.setEulerAngles({0.0f, 90.0f, 0.0f});  // facing +x
+  SceneObject cam = world_.createObject("LookCam");
+  cam.setEulerAngles({20.0f, 0.0f, 0.0f});
+  FollowCameraData d;
+  d.target = f;
+  d.distance = 7.0f;
+  d.lookHeight = 1.5f;
+  d.smoothing = 0.0f;  // rigid, so the pose is exact
+  d.orbit = true;
+  world_.components(cam)->set(d);
+  auto expectOrbit = [&](Vec3 heading, const char* what) {
+    Vec3 look = f.position() + Vec3::up() * 1.5f;
+    EXPECT_NEAR(distance(cam.position(), look), 7.0f, 1e-3f) << what;
+    EXPECT_GT(dot(cam.forward(), normalize(look - cam.position())), 0.9999f) << what;
+    Vec3 ahead = cam.forward();
+    EXPECT_GT(dot(normalize(Vec3{ahead.x, 0.0f, ahead.z}), heading), 0.9999f) << what;
+    EXPECT_NEAR(toDegrees(std::asin(-ahead.y)), 20.0f, 0.05f) << what << ": its own pitch";
+  };
+  steps(1);
+  expectOrbit({1.0f, 0.0f, 0.0f}, "placed first behind him, as he faces");
+  cam.setEulerAngles(cam.eulerAngles() + Vec3{0.0f, 90.0f, 0.0f});
+  steps(1);
+  expectOrbit({0.0f, 0.0f, -1.0f}, "turned a quarter, it circles him");
+  // He walks off; it follows, keeping the heading it was turned to.
+  Joystick(stick).setVerticalSpeed(5.0f);
+  physics_.setWalkInput(world_, 1.0f, 0.0f);
+  steps(60);
+  expectOrbit({0.0f, 0.0f, -1.0f}, "after a walk");
 }

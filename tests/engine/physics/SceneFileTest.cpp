@@ -109,7 +109,7 @@ TEST(PhysicsScene, PhysicsComponentsCompileIntoTypedData) {
   std::vector<std::string> faults;
   Blueprint bp = compile(R"({"objects": [
       {"name": "Stick", "components": {"Joystick": {}}},
-      {"name": "Man", "components": {"Character": {"joystick": "Stick", "speed": 3}}},
+      {"name": "Man", "components": {"Character": {"joystick": "Stick", "turnSpeed": 360}}},
       {"name": "Drum", "components": {"CapsuleCollider": {"radius": 0.5, "height": 3, "isTrigger": true},
                                        "Body": {"type": "kinematic"}}},
       {"name": "Hose", "components": {"ParticleEmitter": {"rate": 40, "spread": 12, "emitting": false}}}
@@ -119,7 +119,7 @@ TEST(PhysicsScene, PhysicsComponentsCompileIntoTypedData) {
   ASSERT_EQ(bp.objects.size(), 4u);
   const ObjectComponents& man = bp.objects[1].components;
   ASSERT_TRUE(man.get<CharacterData>() != nullptr);
-  EXPECT_EQ(man.get<CharacterData>()->speed, 3.0f);
+  EXPECT_EQ(man.get<CharacterData>()->turnSpeed, 360.0f);
   ASSERT_EQ(bp.objects[1].links.size(), 1u);
   EXPECT_EQ(bp.objects[1].links[0].node, 0) << "the joystick resolves to its node";
   const ObjectComponents& drum = bp.objects[2].components;

@@ -1,0 +1,13 @@
+#pragma once
+
+// Casts a ray of ours (wheels, a traffic car's bumper, the spray's particles) through the
+// world: the nearest solid it meets, as btCollisionWorld::rayTest would find it.
+//
+// Why not rayTest itself: it meets every box by an iterative convex cast, the most of a shipped
+// level's frame. A box is met here by the exact slab test in the box's own axes; a ray that
+// starts inside a box, and every other shape, still goes to Bullet's cast.
+
+#include "engine/physics/PhysicsCommon.hpp"
+
+void castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  SolidRayCallback& ray);
