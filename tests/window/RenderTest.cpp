@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -12,8 +15,10 @@
 
 #include "app/Registration.hpp"
 #include "engine/registry/Registry.hpp"
+#include "engine/render/Particles.hpp"
 #include "engine/render/SceneCollector.hpp"
 #include "engine/render/SceneRenderer.hpp"
+#include "engine/render/SceneShaders.hpp"
 #include "engine/window/WindowedGame.hpp"
 
 namespace fs = std::filesystem;
@@ -36,7 +41,7 @@ class RenderTest : public ::testing::Test {
     registerGameScripts(registry_);
     dir_ = fs::temp_directory_path() / ("render_test_" + std::to_string(getpid()));
     fs::create_directories(dir_ / "models");
-    for (const char* model : {"pumper.glb", "parking_bay.glb"})
+    for (const char* model : {"pumper.glb", "parking_bay.glb", "street_light.glb", "ladder.glb"})
       fs::copy_file(kShipped / "models" / model, dir_ / "models" / model,
                     fs::copy_options::overwrite_existing);
     std::ofstream(dir_ / "scenes.json") << R"({"scenes": [{"name": "Look", "file": "look.json"}]})";
@@ -85,6 +90,15 @@ class RenderTest : public ::testing::Test {
     int n = 0;
     for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
       if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ++n;
+    return n;
+  }
+  // Pixels clearly brighter in `lit` than in `dark`, as light falling on them would make them.
+  static int brighter(const FramePixels& lit, const FramePixels& dark) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < lit.rgb.size() && i + 2 < dark.rgb.size(); i += 3)
+      if (lit.rgb[i] + lit.rgb[i + 1] + lit.rgb[i + 2] >
+          dark.rgb[i] + dark.rgb[i + 1] + dark.rgb[i + 2] + 45)
+        ++n;
     return n;
   }
   static void pressF3() {
@@ -184,8 +198,172 @@ TEST_F(RenderTest, ParticlesShowTheWaterJetAndTheFlames) {
   }
 }
 
+// A fire whose look takes its size from a gauge: as the gauge drains the flames thin and
+// shrink, and at 0 they and their smoke are gone. The gauge is hidden, as the HUD's is until
+// the firefighter reaches the fire, and is read all the same.
+TEST_F(RenderTest, AFireShrinksWithItsGaugeAndIsOutAtZero) {
+  int last = -1;
+  for (const char* fill : {"1", "0.4", "0"}) {
+    SCOPED_TRACE(fill);
+    open(std::string(R"(, {"name": "Gauge", "active": false,
+                          "components": {"Image": {"fillAmount": )") +
+         fill + R"(}}},
+          {"name": "Fire", "position": [0, 1, 0], "components": {
+           "Mesh": {"size": [3, 2, 2]},
+           "ParticleLook": {"look": "fire", "size": 0.8, "rate": 60, "lifetime": 1,
+                            "sizeFrom": "Gauge"}}})");
+    for (int i = 0; i < 60; ++i)
+      ASSERT_TRUE(game_->frame(err_)) << err_.str();
+    const FramePixels& p = shot();
+    int flames = 0;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
+      int r = p.rgb[i], g = p.rgb[i + 1], b = p.rgb[i + 2];
+      if (r > 200 && g > 60 && g < 200 && b < 90) ++flames;
+    }
+    if (std::string(fill) == "0") {
+      EXPECT_EQ(flames, 0);
+    } else {
+      EXPECT_GT(flames, 50);
+      if (last >= 0) {
+        EXPECT_LT(flames, last * 3 / 4) << "a weaker fire draws less flame";
+      }
+    }
+    last = flames;
+    game_.reset();
+  }
+}
+
+TEST_F(RenderTest, AFireSizedFromAnObjectWithoutAnImageRefusesTheScene) {
+  std::ofstream(dir_ / "look.json") << R"({"objects": [{"name": "Post"},
+      {"name": "Fire", "components": {"ParticleLook": {"look": "fire", "sizeFrom": "Post"}}}]})";
+  game_ = WindowedGame::open(options(), registry_, err_);
+  if (game_) {
+    EXPECT_FALSE(game_->frame(err_));
+  }
+  EXPECT_NE(err_.str().find("/components/ParticleLook/sizeFrom"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("'Post' has no Image"), std::string::npos) << err_.str();
+}
+
+// Seen from above: after dark a street lamp lights a pool of the ground under it, and a
+// truck's headlights the ground ahead of it; by day neither casts light of its own.
+TEST_F(RenderTest, AfterDarkLampsLightTheGroundAndByDayTheyDoNot) {
+  const std::string top =
+      R"({"name": "Top", "position": [0, 16, 6], "rotation": [90, 0, 0],
+          "components": {"Camera": {"fieldOfView": 60}}})";
+  auto frame = [&](const std::string& time, const std::string& things) {
+    open(R"(, {"name": "Air", "components": {"Environment": {"time": ")" + time + R"("}}},
+           {"name": "Ground", "position": [0, -0.5, 0], "components": {
+            "Mesh": {"size": [80, 1, 80], "color": [0.5, 0.5, 0.5]}}})" +
+             things,
+         top);
+    FramePixels p = shot();
+    game_.reset();
+    return p;
+  };
+  const std::string lamp =
+      R"(, {"name": "Lamp", "position": [0, 0, 4.5], "components": {
+            "Model": {"file": "models/street_light.glb"}}})";
+  auto truck = [](int yaw) {
+    return R"(, {"name": "Truck", "position": [0, 0, -10], "rotation": [0, )" +
+           std::to_string(yaw) + R"(, 0], "components": {"Model": {"file": "models/pumper.glb"}}})";
+  };
+  struct Case {
+    const char* time;
+    bool lit;
+  };
+  for (Case c : {Case{"night", true}, Case{"dusk", true}, Case{"day", false}}) {
+    SCOPED_TRACE(c.time);
+    int pool = brighter(frame(c.time, lamp), frame(c.time, ""));
+    // The truck just out of view with its lamps towards it, or turned away.
+    int beam = brighter(frame(c.time, truck(0)), frame(c.time, truck(180)));
+    if (c.lit) {
+      EXPECT_GT(pool, 5000);
+      EXPECT_GT(beam, 5000);
+    } else {
+      EXPECT_LT(pool, 50);
+      EXPECT_LT(beam, 50);
+    }
+  }
+}
+
+// Seen from the side: the loose ladder's two parts on two objects, the ladder on its hinge
+// under the turntable. Turned about x it rises over the turntable; left flat it lies low.
+TEST_F(RenderTest, ANodeOfAModelIsDrawnOnItsOwnObjectAndTurnsWithIt) {
+  auto high = [&](int pitch, const std::string& node) {
+    open(R"(, {"name": "Base", "components": {"Model": {"file": "models/ladder.glb",
+                                                       "node": "turntable"}},
+              "children": [{"name": "Section", "position": [0, 1.3, -0.45],
+                            "rotation": [)" +
+             std::to_string(pitch) + R"(, 0, 0], "components": {
+                 "Model": {"file": "models/ladder.glb", "node": ")" +
+             node + R"("}}}]})",
+         R"({"name": "Side", "position": [-16, 3, 4], "rotation": [0, 90, 0],
+             "components": {"Camera": {"fieldOfView": 60}}})");
+    const FramePixels& p = shot();
+    // Pixels of the upper third that are not sky: the sky is bluer than anything drawn.
+    int n = 0;
+    for (size_t i = 0; i + 2 < p.rgb.size() / 3; i += 3)
+      if (p.rgb[i + 2] < p.rgb[i] + 40) ++n;
+    game_.reset();
+    return n;
+  };
+  EXPECT_LT(high(0, "ladder_section"), 10);
+  EXPECT_GT(high(-60, "ladder_section"), 100);
+  err_.str("");
+  EXPECT_LT(high(-60, "no_such_part"), 10);
+  EXPECT_NE(err_.str().find("render: models/ladder.glb: the model has no node 'no_such_part'"),
+            std::string::npos)
+      << err_.str();
+}
+
 // A model path that could leave the content folder, or names no model file, refuses the
 // scene with the property named; the file is never opened.
+// The road seen from above: its asphalt shows grit from texel to texel; with a pattern name the
+// game does not make, the same faces are told once and drawn smooth in their plain colour.
+TEST_F(RenderTest, AsphaltShowsItsGritAndAnUnknownPatternIsToldAndDrawnPlain) {
+  std::ifstream in(kShipped / "models" / "road_straight.glb", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string known = R"("pattern":"asphalt")";
+  std::size_t at = bytes.find(known);
+  ASSERT_NE(at, std::string::npos);
+  std::string unknown = bytes;
+  unknown.replace(at, known.size(), R"("pattern":"asphalx")");  // same length: chunks still fit
+  // The mean step between neighbouring pixels across the middle of the frame, on the road.
+  auto roughness = [](const FramePixels& p) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = p.height / 3; y < p.height * 2 / 3; ++y)
+      for (int x = p.width / 3; x < p.width * 2 / 3; ++x) {
+        std::size_t i = (static_cast<std::size_t>(y) * p.width + x) * 3;
+        sum += std::abs(p.rgb[i] - p.rgb[i + 3]) + std::abs(p.rgb[i + 1] - p.rgb[i + 4]);
+        ++n;
+      }
+    return sum / n;
+  };
+  double rough[2];
+  for (int c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c == 0 ? "asphalt" : "asphalx");
+    std::ofstream(dir_ / "models" / "road.glb", std::ios::binary) << (c == 0 ? bytes : unknown);
+    err_.str("");
+    open(R"(, {"name": "Road", "components": {"Model": {"file": "models/road.glb"}}})",
+         R"({"name": "Camera", "position": [1.6, 3, -0.5], "rotation": [80, 0, 0],
+             "components": {"Camera": {"fieldOfView": 40}}})");
+    rough[c] = roughness(shot());
+    shot();
+    std::string told = err_.str();
+    if (c == 0) {
+      EXPECT_EQ(told, "");
+    } else {
+      const std::string fault =
+          "render: models/road.glb: material 'asphalt' asks for pattern 'asphalx'";
+      EXPECT_NE(told.find(fault), std::string::npos) << told;
+      EXPECT_EQ(told.find(fault, told.find(fault) + 1), std::string::npos) << "told once";
+    }
+    game_.reset();
+  }
+  EXPECT_GT(rough[0], 3.0 * rough[1] + 0.5) << rough[0] << " against " << rough[1];
+}
+
 TEST_F(RenderTest, AModelFileOutsideTheContentFolderRefusesTheScene) {
   for (const char* file : {"../models/pumper.glb", "/tmp/pumper.glb", "models/../../x.glb",
                            "models/pumper.png", "", "C:/models/pumper.glb", "models//pumper.glb"}) {
@@ -250,6 +428,107 @@ TEST_F(RenderTest, ABaysCornersLightWhileAVehicleHoldsTheirVolumes) {
   }
 }
 
+// A weaker fire draws fewer, smaller flames over a smaller patch, and at 0 nothing at all.
+TEST(FireStrength, AWeakerFireIsFewerSmallerFlamesOverLessGround) {
+  ParticleLookData look;
+  look.look = ParticleStyle::Fire;
+  look.rate = 80.0f;
+  look.lifetime = 1.5f;
+  EmitterPose pose;
+  pose.extent = glm::vec3(4.0f, 2.0f, 4.0f);
+  pose.salt = 7;
+  struct Drawn {
+    size_t count = 0;
+    float widest = 0.0f;   // metres from the middle, across
+    float largest = 0.0f;  // metres, one particle
+  };
+  auto draw = [&](float strength) {
+    pose.strength = strength;
+    std::vector<ParticleSprite> sprites;
+    emitLook(look, pose, 10.0, sprites);
+    Drawn d;
+    d.count = sprites.size();
+    for (const ParticleSprite& s : sprites) {
+      d.widest = std::max(d.widest, glm::length(glm::vec2(s.positionSize.x, s.positionSize.z)));
+      d.largest = std::max(d.largest, s.positionSize.w);
+    }
+    return d;
+  };
+  Drawn full = draw(1.0f);
+  ASSERT_GT(full.count, 100u);
+  struct Case {
+    float strength;
+    double least;  // share of the full fire's particles
+    double most;
+  };
+  for (Case c : {Case{0.75f, 0.75, 0.97}, Case{0.3f, 0.4, 0.7}, Case{0.05f, 0.1, 0.35}}) {
+    SCOPED_TRACE(c.strength);
+    Drawn weak = draw(c.strength);
+    double share = static_cast<double>(weak.count) / static_cast<double>(full.count);
+    EXPECT_GE(share, c.least);
+    EXPECT_LE(share, c.most);
+    EXPECT_LT(weak.widest, full.widest);
+    EXPECT_LT(weak.largest, full.largest);
+  }
+  EXPECT_EQ(draw(0.0f).count, 0u) << "a fire at 0 is out, smoke and all";
+}
+
+// The guide arrow over a rider, turned to a goal beside it, with a green stand-in box: its
+// model shows while it has a goal, nothing of it while it has none, and the box when the model
+// file is missing. At night it shines in its own colours where the same model drawn plainly
+// falls dark.
+TEST_F(RenderTest, TheGuideArrowShowsItsModelWhileItHasAGoalAndShinesAtNight) {
+  struct Case {
+    const char* what;
+    const char* file;
+    bool goal;
+    int minRed;
+    bool box;
+  };
+  const Case cases[] = {
+      {"shown", "models/pumper.glb", true, 800, false},
+      {"hidden without a goal", "models/pumper.glb", false, 0, false},
+      {"a missing model", "models/missing.glb", true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    err_.str("");
+    open(std::string(R"(, {"name": "Rider"},
+             {"name": "Goal", "position": [30, 0, 0], "active": )") +
+         (c.goal ? "true" : "false") + R"(},
+             {"name": "Arrow", "components": {
+              "Mesh": {"size": [2, 2, 6], "color": [0.1, 0.9, 0.1]},
+              "GuideArrow": {"carriers": ["Rider"], "targets": ["Goal"], "height": 0,
+                             "model": ")" +
+         c.file + R"("}}})");
+    const FramePixels& p = shot();
+    if (c.minRed > 0) {
+      EXPECT_GT(count(p, Lead::Red), c.minRed);
+    } else {
+      EXPECT_EQ(count(p, Lead::Red), 0);
+    }
+    if (c.box) {
+      EXPECT_GT(count(p, Lead::Green), 2000);
+      EXPECT_NE(err_.str().find("missing.glb"), std::string::npos) << err_.str();
+    } else {
+      EXPECT_EQ(count(p, Lead::Green), 0);
+    }
+    game_.reset();
+  }
+
+  const std::string night = R"(, {"name": "Sky", "components": {"Environment": {"time": "night"}}},
+      {"name": "Rider"}, {"name": "Goal", "position": [30, 0, 0]})";
+  open(night + R"(, {"name": "Arrow", "components": {"GuideArrow": {
+         "carriers": ["Rider"], "targets": ["Goal"], "height": 0, "model": "models/pumper.glb"}}})");
+  int arrowRed = count(shot(), Lead::Red);
+  game_.reset();
+  open(night + R"(, {"name": "Truck", "rotation": [0, 90, 0],
+         "components": {"Model": {"file": "models/pumper.glb"}}})");
+  int plainRed = count(shot(), Lead::Red);
+  EXPECT_GT(arrowRed, 800);
+  EXPECT_GT(arrowRed, 2 * plainRed) << "the plain model at night: " << plainRed;
+}
+
 TEST(LightBar, FlashesAtMostThreeTimesASecondAndShinesSteadilyWhenFlashingIsOff) {
   // Sampled at 240 Hz over 4 s: each half lights up at most 12 times.
   for (bool flashing : {true, false}) {
@@ -271,6 +550,91 @@ TEST(LightBar, FlashesAtMostThreeTimesASecondAndShinesSteadilyWhenFlashingIsOff)
       EXPECT_GE(rises, 4);
     }
   }
+}
+
+// Where each copy of the frame's meshes stands, in the view's batches or the shadow casters.
+std::vector<glm::vec3> placed(const std::vector<DrawBatch>& batches) {
+  std::vector<glm::vec3> at;
+  for (const DrawBatch& b : batches)
+    for (const DrawInstance& d : b.instances)
+      at.push_back(glm::vec3(d.model[3]));
+  return at;
+}
+
+// Boxes round the camera 12 m behind the origin: drawn only where the view reaches, casting
+// only into the sun's square ahead of the camera; those in view still share one draw call.
+TEST_F(RenderTest, OnlyWhatTheCameraCanSeeIsDrawnAndOnlyWhatCanShadowItCasts) {
+  struct Case {
+    const char* name;
+    glm::vec3 at;
+    bool drawn;
+    bool casts;
+  };
+  const Case cases[] = {
+      {"Ahead", {0, 1, 0}, true, true},
+      {"FarAhead", {0, 1, 150}, true, false},
+      {"Behind", {0, 1, -25}, false, true},
+      {"Aside", {80, 1, 0}, false, false},
+      {"BeyondTheFog", {0, 1, 400}, false, false},
+  };
+  std::string objects;
+  for (const Case& c : cases)
+    objects += std::string(R"(, {"name": ")") + c.name + R"(", "position": [)" +
+               std::to_string(c.at.x) + "," + std::to_string(c.at.y) + "," +
+               std::to_string(c.at.z) + R"(], "components": {"Mesh": {"size": [2, 2, 2]}}})";
+  open(objects);
+  shot();
+  const DrawList& list = game_->sceneRenderer().drawList();
+  ASSERT_EQ(list.solid().size(), 1u) << "one mesh, one batch";
+  std::vector<glm::vec3> drawn = placed(list.solid());
+  std::vector<glm::vec3> casts = placed(list.casters());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), c.at), c.drawn ? 1 : 0);
+    EXPECT_EQ(std::count(casts.begin(), casts.end(), c.at), c.casts ? 1 : 0);
+  }
+}
+
+// A thick fog ends the view sooner, at 1.5 fog distances (45 m) from the eye: a box whose
+// nearest face is just past that is not drawn, one just short of it is, and one near the
+// camera still shows on screen.
+TEST_F(RenderTest, NothingIsDrawnPastWhereTheFogIsFull) {
+  open(R"(, {"name": "Air", "components": {"Environment": {"fogDistance": 30}}},
+           {"name": "Near", "position": [0, 1, 0], "components": {
+            "Mesh": {"size": [2, 2, 2], "color": [0.1, 0.9, 0.1]}}},
+           {"name": "Short", "position": [0, 1, 32], "components": {"Mesh": {"size": [2, 2, 2]}}},
+           {"name": "Past", "position": [0, 1, 35], "components": {"Mesh": {"size": [2, 2, 2]}}})");
+  int green = count(shot(), Lead::Green);
+  std::vector<glm::vec3> drawn = placed(game_->sceneRenderer().drawList().solid());
+  EXPECT_EQ(drawn, (std::vector<glm::vec3>{{0, 1, 0}, {0, 1, 32}}));
+  EXPECT_GT(green, 500);
+}
+
+// A night street lined with lamps ahead and one behind the camera: the lamps that light the
+// frame are the nearest that can reach the view, never one whose pool lies behind it.
+TEST_F(RenderTest, TheNearestLampsThatReachTheViewLightIt) {
+  std::string lamps = R"(, {"name": "Air", "components": {"Environment": {"time": "night"}}})";
+  std::vector<int> rows{-45};
+  for (int z = 0; z <= 70; z += 5)
+    rows.push_back(z);
+  for (int z : rows)
+    lamps += R"(, {"name": "Lamp)" + std::to_string(z + 100) + R"(", "position": [4, 0, )" +
+             std::to_string(z) +
+             R"(], "components": {"Model": {"file": "models/street_light.glb"}}})";
+  open(lamps);
+  shot();
+  const std::vector<SpotLight>& lit = game_->sceneRenderer().drawList().lights();
+  ASSERT_EQ(lit.size(), static_cast<size_t>(kMaxSpotLights));
+  float nearest = lit.front().position.z;
+  float farthest = nearest;
+  for (const SpotLight& l : lit) {
+    nearest = std::min(nearest, l.position.z);
+    farthest = std::max(farthest, l.position.z);
+  }
+  // The first eight ahead, 5 m apart; the lamp behind, nearer the eye than most of them,
+  // lights nothing in view.
+  EXPECT_GT(nearest, -12.0f);
+  EXPECT_NEAR(farthest - nearest, 5.0f * (kMaxSpotLights - 1), 0.01f);
 }
 
 // Repeated models and shapes are instanced: the busiest shipped levels stay far under the

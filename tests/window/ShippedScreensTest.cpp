@@ -18,7 +18,7 @@
 
 namespace {
 
-// The first character of the text the game's font has no glyph for (it bakes Latin-1), or 0.
+// The first character of the text the game's font has no glyph for, or 0.
 char32_t undrawable(std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     auto byte = static_cast<unsigned char>(utf8[i]);
@@ -26,7 +26,7 @@ char32_t undrawable(std::string_view utf8) {
     char32_t c = extra == 0 ? byte : byte & (0x3F >> extra);
     for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
       c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    if (c < 0x20 || c > 0xFF) return c;
+    if (!FontAtlas::draws(c)) return c;
     i += static_cast<size_t>(extra) + 1;
   }
   return 0;
@@ -137,12 +137,13 @@ TEST_F(ShippedScreensTest, TheCheckFindsButtonsThatOverlapOrHideAndALabelTooLong
     SceneObject layer = world_.createObject(std::string("Layer") + p.name);
     world_.components(layer)->set(RectData{"stretch", {}, {}, {}});
     SceneObject b = world_.createObject(p.name, layer);
-    world_.components(b)->set(ButtonData{true, p.x == 10 ? std::string(60, 'W') : "Go \u25B6"});
+    world_.components(b)->set(ButtonData{true, p.x == 10 ? std::string(60, 'W') : "Go \u2794"});
     world_.components(b)->set(RectData{"top-left", {p.x, -10, 0}, {200, 56, 0}, {}});
   }
   EXPECT_THAT(
       faults(1280.0f, 720.0f),
       ::testing::IsSupersetOf({::testing::HasSubstr("LayerTwo/Two overlaps LayerThree/Three"),
                                ::testing::HasSubstr("LayerFour/Four covers LayerOne/One"),
-                               ::testing::HasSubstr("runs out of LayerOne/One")}));
+                               ::testing::HasSubstr("runs out of LayerOne/One"),
+                               ::testing::HasSubstr("the font lacks (U+2794)")}));
 }

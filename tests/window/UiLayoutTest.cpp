@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/kinds/DriveControls.hpp"
+#include "engine/kinds/RenderData.hpp"
 #include "engine/ui/UiLayout.hpp"
+#include "platform/Widgets.hpp"
 
 namespace {
 
@@ -138,9 +141,48 @@ TEST_F(UiLayoutTest, ThePointerReachesTheTopmostButtonAndAPanelShieldsWhatLiesBe
 
 }  // namespace
 
-TEST_F(UiLayoutTest, AnImageKeepsTheColourItsSceneGives) {
+TEST_F(UiLayoutTest, AnImageKeepsTheColourAndTheLabelItsSceneGives) {
   layOut();
-  ASSERT_TRUE(of("Canvas/Level/Bar").fill.has_value());
-  EXPECT_FLOAT_EQ(of("Canvas/Level/Bar").fill->g, 0.75f);
+  const UiElement& bar = of("Canvas/Level/Bar");
+  ASSERT_TRUE(bar.fill.has_value());
+  EXPECT_FLOAT_EQ(bar.fill->g, 0.75f);
   EXPECT_FALSE(of("Canvas/Menu/B6/Lock").fill.has_value()) << "no colour given: the theme's";
+  EXPECT_THAT(bar.lines, ::testing::ElementsAre("Water"));
+  EXPECT_GT(bar.fontPixels, 0.0f);
+  EXPECT_LE(bar.fontPixels * UiLayout::kLineSpacing, bar.rect.h) << "the label fits in the bar";
+  EXPECT_TRUE(of("Canvas/Menu/B6/Lock").lines.empty()) << "no label given: none drawn";
+}
+
+// An arrow on a drive button is a sign to see at a glance, drawn larger than a word would be;
+// it still fits its button.
+TEST_F(UiLayoutTest, ADriveButtonOfOneSignShowsItLargerThanAWord) {
+  start("Panels");
+  struct Case {
+    const char* text;
+    bool sign;
+  };
+  const Case cases[] = {
+      {"\u25c0", true}, {"\u2192", true}, {"A", true}, {"Gas", false}, {"\u00e9t\u00e9", false}};
+  SceneObject pad = world_.createObject("Pad");
+  world_.components(pad)->set(RectData{"stretch", {}, {}, {}});
+  int n = 0;
+  for (const Case& c : cases) {
+    SceneObject b = world_.createObject("D" + std::to_string(n), pad);
+    world_.components(b)->set(DriveButtonData{});
+    world_.components(b)->set(TextData{c.text});
+    world_.components(b)->set(
+        RectData{"top-left", {140.0f * static_cast<float>(n++), 0, 0}, {130, 130, 0}, {}});
+  }
+  elements_ = UiLayout::build(world_, 1280.0f, 720.0f, halfWidth);
+  float word = of("Pad/D3").fontPixels;
+  for (int i = 0; i < n; ++i) {
+    const UiElement& e = of("Pad/D" + std::to_string(i));
+    SCOPED_TRACE(cases[i].text);
+    if (cases[i].sign) {
+      EXPECT_GT(e.fontPixels, 1.8f * word);
+    } else {
+      EXPECT_EQ(e.fontPixels, word);
+    }
+    EXPECT_LT(e.fontPixels * UiLayout::kLineSpacing, e.rect.h);
+  }
 }

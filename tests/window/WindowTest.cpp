@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,16 +21,10 @@
 #include "engine/kinds/PhysicsData.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/window/SdlInput.hpp"
+#include "engine/window/SensorTilt.hpp"
 #include "engine/window/WindowedGame.hpp"
 
 namespace fs = std::filesystem;
-
-// Built with the sanitizers: Mesa's software driver keeps allocations for the life of the
-// process and unloads itself before the leak check could name them. Memory errors are still
-// caught; the other test programs, the layout tests among them, still check for leaks.
-extern "C" const char* __lsan_default_options() {
-  return "detect_leaks=0";
-}
 
 namespace {
 
@@ -271,9 +266,9 @@ TEST_F(WindowTest, KeysAndDragsReachTheFramesInput) {
   push(drag);
   frames(1);
   EXPECT_FALSE(input.keyHeld(Key::Up));
-  EXPECT_FLOAT_EQ(input.axis("Mouse X"), 30 * SdlInput::kAxisPerPixel);
+  EXPECT_FLOAT_EQ(input.axis("Mouse X"), 30 * PlayerControls::kAxisPerPixel);
   // Up the screen is up the axis.
-  EXPECT_FLOAT_EQ(input.axis("Mouse Y"), 20 * SdlInput::kAxisPerPixel);
+  EXPECT_FLOAT_EQ(input.axis("Mouse Y"), 20 * PlayerControls::kAxisPerPixel);
   frames(1);
   EXPECT_FLOAT_EQ(input.axis("Mouse X"), 0.0f);
 }
@@ -297,8 +292,11 @@ TEST_F(WindowTest, APointerHeldOnTheStickTiltsItAndLettingGoCentresIt) {
   drag.motion.yrel = -static_cast<int>(r.h);
   push(drag);
   frames(1);
-  EXPECT_NEAR(axes().horizontal, 0.5f, 0.02f);
-  EXPECT_FLOAT_EQ(axes().vertical, 1.0f) << "up the screen, and no further than the edge";
+  // Half right and past the top edge: up the screen and a little right, as far as the rim.
+  EXPECT_NEAR(axes().horizontal, 0.447f, 0.02f);
+  EXPECT_NEAR(axes().vertical, 0.894f, 0.02f);
+  EXPECT_NEAR(std::hypot(axes().horizontal, axes().vertical), 1.0f, 1e-4f)
+      << "no further than the rim, in any direction";
   EXPECT_FLOAT_EQ(game_->session().input().axis("Mouse X"), 0.0f)
       << "holding the stick is no look-around";
   e.type = SDL_MOUSEBUTTONUP;
@@ -395,6 +393,42 @@ TEST_F(WindowTest, TiltSteersInTiltModeOnly) {
       EXPECT_NEAR(turned, 0.0f, 0.02f) << c.mode;
     }
   }
+}
+
+// A device held in each way the display can be turned, its screen's right side lowered and
+// its screen leaned back: what its accelerometer reads (the push against gravity, along the
+// device's own axes: x to its right and y to its top, held upright) tilts by the lowered side
+// alone, the same way in both landscapes. A display that cannot tell is read top on the right.
+TEST(SensorTilt, TheScreensLoweredSideTiltsTheSameWayHoweverTheDisplayIsTurned) {
+  constexpr float kG = 9.81f;
+  struct Turn {
+    SDL_DisplayOrientation orientation;
+    // The device's x and y axes in the screen's right and up.
+    float xRight, xUp, yRight, yUp;
+  } turns[] = {
+      {SDL_ORIENTATION_LANDSCAPE, 0, 1, -1, 0},          // top on the left
+      {SDL_ORIENTATION_LANDSCAPE_FLIPPED, 0, -1, 1, 0},  // top on the right
+      {SDL_ORIENTATION_UNKNOWN, 0, -1, 1, 0},           {SDL_ORIENTATION_PORTRAIT, 1, 0, 0, 1},
+      {SDL_ORIENTATION_PORTRAIT_FLIPPED, -1, 0, 0, -1},
+  };
+  for (const Turn& t : turns) {
+    for (float lowered : {20.0f, -35.0f, 0.0f}) {  // degrees, the right side down
+      for (float leaned : {0.0f, 60.0f}) {         // degrees back from upright
+        float roll = lowered * std::numbers::pi_v<float> / 180.0f;
+        float pitch = leaned * std::numbers::pi_v<float> / 180.0f;
+        float right = -kG * std::sin(roll);
+        float up = kG * std::cos(roll) * std::cos(pitch);
+        float reading[3] = {right * t.xRight + up * t.xUp, right * t.yRight + up * t.yUp,
+                            kG * std::cos(roll) * std::sin(pitch)};
+        EXPECT_NEAR(sidewaysTilt(t.orientation, reading), kG * std::sin(roll), 1e-4f)
+            << "orientation " << t.orientation << ", lowered " << lowered << ", leaned " << leaned;
+      }
+    }
+  }
+  // In the usual landscape, the right side down by 30 degrees, upright: the device's top, on
+  // the left, is up the slope, so its y axis reads the push against gravity, positive.
+  const float topLeft[3] = {kG * std::cos(0.5236f), kG * 0.5f, 0.0f};
+  EXPECT_GT(sidewaysTilt(SDL_ORIENTATION_LANDSCAPE, topLeft), 4.8f);
 }
 
 TEST_F(WindowTest, TheCalibrateButtonTakesTheTiltAtRestAsLevel) {
@@ -539,6 +573,8 @@ TEST_F(WindowTest, NoControlOfALevelCoversAnother) {
     for (const char* group : {"HUD/Controls/Buttons", "HUD/Controls/Wheel", "HUD/Controls/Tilt"})
       world().findPath(group).setActive(false);
     if (std::string(c.setUp) == "on foot") world().findPath("HUD/Controls").setActive(false);
+    // The fade over the level's first seconds is a picture, not a control: it has passed.
+    world().findPath("HUD/FadePanel").setActive(false);
     for (const char* path : c.shown)
       world().findPath(path).setActive(true);
     frames(1);
@@ -578,7 +614,12 @@ TEST_F(WindowTest, TheParkingHintShowsOnceForAFewSeconds) {
 TEST_F(WindowTest, AScriptedPlayerParksInLevel05WithTheOnScreenControlsOnly) {
   startLevel();
   SceneObject t = truck();
-  const float bayZ = world().findPath("Bay").position().z;
+  // The player follows the level's route, corner by corner, to the bay at its end.
+  SceneObject route = world().findPath("Route");
+  std::vector<Vec3> points{route.position()};
+  for (int i = 0; i < route.childCount(); ++i)
+    if (!route.child(i).name().starts_with("Walk")) points.push_back(route.child(i).position());
+  const Vec3 bay = world().findPath("Bay").position();
   struct Finger {
     SDL_FingerID id;
     std::string control;
@@ -593,20 +634,29 @@ TEST_F(WindowTest, AScriptedPlayerParksInLevel05WithTheOnScreenControlsOnly) {
   };
   SceneObject controls = world().findPath("HUD/Controls");
   Vec3 last = world().worldPose(t.id()).position;
+  size_t leg = 1;
   int frame = 0;
-  for (; frame < 3000 && controls.activeInHierarchy(); ++frame) {
+  for (; frame < 6000 && controls.activeInHierarchy(); ++frame) {
     Vec3 at = world().worldPose(t.id()).position;
     Vec3 ahead = heading(t);
-    float speed = (at.z - last.z) * 60.0f;
+    float speed = travelled(last, at) * 60.0f;
     last = at;
-    // Slow down towards the bay, to a stop at its middle.
-    float target = std::clamp((bayZ - at.z) * 0.6f, 0.0f, 10.0f);
+    if (leg + 1 < points.size() && travelled(at, points[leg]) < 6.0f) ++leg;
+    // Aim a few metres ahead on the current leg, so the truck comes back onto its line.
+    Vec3 a = points[leg - 1], b = points[leg];
+    float length = travelled(a, b);
+    Vec3 along = {(b.x - a.x) / length, 0.0f, (b.z - a.z) / length};
+    float done = std::clamp((at.x - a.x) * along.x + (at.z - a.z) * along.z + 10.0f, 0.0f, length);
+    Vec3 aim = {a.x + along.x * done - at.x, 0.0f, a.z + along.z * done - at.z};
+    float toBay = leg + 1 == points.size() ? travelled(at, bay) : 1e9f;
+    // Slow for the corners and the bay, to a stop at the bay's middle.
+    float target = std::clamp(std::min(toBay * 0.6f, travelled(at, b) * 0.3f + 5.0f), 0.0f, 10.0f);
+    if (leg + 1 < points.size()) target = std::max(target, 4.0f);
     hold(gas, speed < target - 0.5f);
-    hold(brake, speed > target + 1.0f || (bayZ - at.z < 0.5f && speed > 0.2f));
-    // Back onto the line through the bay.
-    float steer = -0.4f * at.x - 2.0f * ahead.x;
-    hold(right, steer > 0.1f);
-    hold(left, steer < -0.1f);
+    hold(brake, speed > target + 1.0f || (toBay < 0.5f && speed > 0.2f));
+    float steer = turnedRight(ahead, aim) / std::max(travelled({}, aim), 1.0f);
+    hold(right, steer > 0.05f);
+    hold(left, steer < -0.05f);
     frames(1);
   }
   EXPECT_FALSE(controls.activeInHierarchy()) << "still driving after " << frame << " frames";

@@ -22,11 +22,12 @@ struct Bounds {
   Vec3 center() const { return empty ? Vec3{} : (min + max) * 0.5f; }
 };
 
-// One vertex as the renderer uploads it: 40 bytes, no padding.
+// One vertex as the renderer uploads it: 48 bytes, no padding.
 struct ModelVertex {
   Vec3 position;
   Vec3 normal;
   std::array<float, 4> color{1.0f, 1.0f, 1.0f, 1.0f};  // linear RGBA
+  std::array<float, 2> uv{0.0f, 0.0f};                 // where the pattern is sampled
 };
 
 // Triangles of one material. Colours are baked into the vertices; `emissive` is kept apart so
@@ -37,6 +38,9 @@ struct ModelPrimitive {
       indices;  // three per triangle, wound counter-clockwise seen from outside
   std::string material;
   Vec3 emissive;
+  // A surface pattern the renderer makes in code ("asphalt", "paint", "window"), sampled at the
+  // vertices' uv; empty for plain colour.
+  std::string pattern;
   Bounds bounds;  // in the node's frame
 };
 

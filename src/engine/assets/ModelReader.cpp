@@ -128,6 +128,12 @@ class Reader {
       const std::vector<double>& c = m.pbrMetallicRoughness.baseColorFactor;
       for (std::size_t k = 0; k < 4 && k < c.size(); ++k)
         base[k] = static_cast<float>(c[k]);
+      if (m.extras.Has("pattern")) {
+        const tinygltf::Value& pattern = m.extras.Get("pattern");
+        if (!pattern.IsString())
+          throw Fault(context_ + ": material '" + m.name + "' has a pattern that is not a name");
+        out.pattern = pattern.Get<std::string>();
+      }
       if (m.emissiveFactor.size() == 3)
         out.emissive = {static_cast<float>(m.emissiveFactor[0]),
                         static_cast<float>(m.emissiveFactor[1]),
@@ -141,6 +147,12 @@ class Reader {
       if (colors.size() != count * static_cast<std::size_t>(colorSize))
         throw Fault(context_ + ": needs a COLOR_0 for every POSITION");
     }
+    std::vector<float> uvs;
+    if (from.attributes.contains("TEXCOORD_0")) {
+      uvs = floats(from, "TEXCOORD_0", {2});
+      if (uvs.size() != count * 2)
+        throw Fault(context_ + ": needs a TEXCOORD_0 for every POSITION");
+    }
 
     out.vertices.resize(count);
     for (std::size_t v = 0; v < count; ++v) {
@@ -153,6 +165,7 @@ class Reader {
       for (int k = 0; k < colorSize; ++k)
         vertex.color[static_cast<std::size_t>(k)] *=
             colors[v * static_cast<std::size_t>(colorSize) + static_cast<std::size_t>(k)];
+      if (!uvs.empty()) vertex.uv = {uvs[v * 2], uvs[v * 2 + 1]};
       out.bounds.add(vertex.position);
     }
     out.indices = indices(from, count);

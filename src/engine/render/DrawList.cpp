@@ -1,11 +1,16 @@
 #include "engine/render/DrawList.hpp"
 
+#include <algorithm>
+
 void DrawList::clear() {
   solid_.clear();
   seeThrough_.clear();
   solidAt_.clear();
   seeThroughAt_.clear();
+  casters_.clear();
+  castersAt_.clear();
   sprites_.clear();
+  lights_.clear();
 }
 
 void DrawList::add(std::vector<DrawBatch>& batches, Index& at, const DrawMesh& mesh,
@@ -14,4 +19,18 @@ void DrawList::add(std::vector<DrawBatch>& batches, Index& at, const DrawMesh& m
   auto [it, fresh] = at.try_emplace(&mesh, batches.size());
   if (fresh) batches.push_back({&mesh, {}});
   batches[it->second].instances.push_back(instance);
+}
+
+void DrawList::sortSolidNearestFirst(glm::vec3 eye) {
+  auto distance = [&](const DrawInstance& d) { return glm::distance(glm::vec3(d.model[3]), eye); };
+  for (DrawBatch& b : solid_)
+    std::stable_sort(
+        b.instances.begin(), b.instances.end(),
+        [&](const DrawInstance& x, const DrawInstance& y) { return distance(x) < distance(y); });
+  std::stable_sort(solid_.begin(), solid_.end(), [&](const DrawBatch& x, const DrawBatch& y) {
+    return distance(x.instances.front()) < distance(y.instances.front());
+  });
+  solidAt_.clear();
+  for (size_t i = 0; i < solid_.size(); ++i)
+    solidAt_[solid_[i].mesh] = i;
 }

@@ -8,6 +8,17 @@
 #include "engine/render/DrawMesh.hpp"
 #include "engine/render/Particles.hpp"
 
+// A cone of light: headlights on the road, a street lamp's pool. It falls off to nothing at
+// `range` and outside the cone, softly from `cosInner` to `cosOuter`.
+struct SpotLight {
+  glm::vec3 position{0.0f};
+  glm::vec3 direction{0.0f, -1.0f, 0.0f};
+  glm::vec3 color{1.0f};
+  float cosOuter = 0.8f;
+  float cosInner = 0.9f;
+  float range = 10.0f;  // metres
+};
+
 struct DrawBatch {
   const DrawMesh* mesh = nullptr;
   std::vector<DrawInstance> instances;
@@ -22,11 +33,22 @@ class DrawList {
   void addSeeThrough(const DrawMesh& mesh, const DrawInstance& instance) {
     add(seeThrough_, seeThroughAt_, mesh, instance);
   }
+  // What the sun's shadow map draws: solid things that can cast into its square.
+  void addCaster(const DrawMesh& mesh, const DrawInstance& instance) {
+    add(casters_, castersAt_, mesh, instance);
+  }
+
+  // Solid copies nearest the eye first, and batches by their nearest copy: what is drawn
+  // first hides what lies behind it before the costly shading of the hidden pixels.
+  void sortSolidNearestFirst(glm::vec3 eye);
 
   const std::vector<DrawBatch>& solid() const { return solid_; }
   const std::vector<DrawBatch>& seeThrough() const { return seeThrough_; }
+  const std::vector<DrawBatch>& casters() const { return casters_; }
   std::vector<ParticleSprite>& sprites() { return sprites_; }
   const std::vector<ParticleSprite>& sprites() const { return sprites_; }
+  std::vector<SpotLight>& lights() { return lights_; }
+  const std::vector<SpotLight>& lights() const { return lights_; }
   bool empty() const { return solid_.empty() && seeThrough_.empty() && sprites_.empty(); }
 
  private:
@@ -36,7 +58,10 @@ class DrawList {
 
   std::vector<DrawBatch> solid_;
   std::vector<DrawBatch> seeThrough_;
+  std::vector<DrawBatch> casters_;
   Index solidAt_;
   Index seeThroughAt_;
+  Index castersAt_;
   std::vector<ParticleSprite> sprites_;
+  std::vector<SpotLight> lights_;
 };

@@ -14,6 +14,11 @@ const void* offsetOf(size_t bytes) {
 DrawMesh::DrawMesh(const std::vector<DrawVertex>& vertices,
                    const std::vector<std::uint32_t>& indices)
     : indexCount(static_cast<GLsizei>(indices.size())) {
+  if (!vertices.empty()) lo = hi = vertices.front().position;
+  for (const DrawVertex& v : vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
   glGenVertexArrays(1, &vao);
   glGenBuffers(1, &vbo);
   glGenBuffers(1, &ibo);
@@ -28,7 +33,9 @@ DrawMesh::DrawMesh(const std::vector<DrawVertex>& vertices,
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride, offsetOf(offsetof(DrawVertex, color)));
   glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, kStride,
                         offsetOf(offsetof(DrawVertex, emissive)));
-  for (GLuint a = 0; a < 4; ++a)
+  glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, kStride,
+                        offsetOf(offsetof(DrawVertex, pattern)));
+  for (GLuint a : {0u, 1u, 2u, 3u, 10u})
     glEnableVertexAttribArray(a);
   for (GLuint a = 4; a < 10; ++a) {
     glEnableVertexAttribArray(a);
@@ -52,13 +59,17 @@ DrawMesh::DrawMesh(DrawMesh&& other) noexcept
     : vao(std::exchange(other.vao, 0)),
       vbo(std::exchange(other.vbo, 0)),
       ibo(std::exchange(other.ibo, 0)),
-      indexCount(std::exchange(other.indexCount, 0)) {}
+      indexCount(std::exchange(other.indexCount, 0)),
+      lo(other.lo),
+      hi(other.hi) {}
 
 DrawMesh& DrawMesh::operator=(DrawMesh&& other) noexcept {
   std::swap(vao, other.vao);
   std::swap(vbo, other.vbo);
   std::swap(ibo, other.ibo);
   std::swap(indexCount, other.indexCount);
+  std::swap(lo, other.lo);
+  std::swap(hi, other.hi);
   return *this;
 }
 

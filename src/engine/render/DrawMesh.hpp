@@ -10,16 +10,22 @@
 
 #include <glm/glm.hpp>
 
-// 52 bytes: position, normal, linear RGBA colour, emissive colour.
+// 64 bytes: position, normal, linear RGBA colour, emissive colour, and where a surface pattern
+// is sampled (uv, then its layer; -1 for none).
 struct DrawVertex {
   glm::vec3 position;
   glm::vec3 normal;
   glm::vec4 color{1.0f};
   glm::vec3 emissive{0.0f};
+  glm::vec3 pattern{0.0f, 0.0f, -1.0f};
 };
 
 // One copy of a mesh: where it is, a colour that multiplies the mesh's, and its glow
-// (x: emissive scale, y/z: flash of the left/right half, w: 1 when the halves flash).
+// (x: emissive scale, y/z: flash of the left/right half, w: 1 when the halves flash, 2 when
+// the whole mesh shines in its own colour over the light, to read at night).
+inline constexpr float kGlowFlashing = 1.0f;
+inline constexpr float kGlowSelfLit = 2.0f;
+
 struct DrawInstance {
   glm::mat4 model{1.0f};
   glm::vec4 tint{1.0f};
@@ -31,6 +37,9 @@ struct DrawMesh {
   GLuint vbo = 0;
   GLuint ibo = 0;
   GLsizei indexCount = 0;
+  // The box round the vertices, in the mesh's frame: what culling tests.
+  glm::vec3 lo{0.0f};
+  glm::vec3 hi{0.0f};
 
   DrawMesh() = default;
   DrawMesh(const std::vector<DrawVertex>& vertices, const std::vector<std::uint32_t>& indices);

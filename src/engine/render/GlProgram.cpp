@@ -21,13 +21,16 @@ void expect(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, De
 }
 
 // The shaders are written for desktop GL 3.3 core. WebGL 2 takes the same code under the
-// OpenGL ES 3.0 version line, which also needs a default float precision.
+// OpenGL ES 3.0 version line, which also needs a default float, shadow and array sampler
+// precision.
 std::string forBackend(const char* source) {
 #ifdef __EMSCRIPTEN__
   constexpr std::string_view kDesktop = "#version 330 core\n";
   std::string_view code(source);
   if (code.starts_with(kDesktop))
-    return "#version 300 es\nprecision highp float;\n" + std::string(code.substr(kDesktop.size()));
+    return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+           "precision highp sampler2DArray;\n" +
+           std::string(code.substr(kDesktop.size()));
 #endif
   return source;
 }

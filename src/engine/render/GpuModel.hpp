@@ -2,7 +2,8 @@
 
 // A model file on the GPU, split into the parts the renderer poses apart: the body, each
 // wheel (turned and steered by the physics wheel it stands for), the light bar (which
-// flashes) and the painted corners of a bay (which light up).
+// flashes) and the painted corners of a bay (which light up); and where it casts light after
+// dark: a beam from each side's headlights, a pool under a street lamp.
 //
 // Every part is baked into one mesh, its node transforms applied at load, so a part is one
 // draw call however many nodes and materials it holds.
@@ -31,11 +32,19 @@ struct GpuModel {
     glm::vec3 at{0.0f};
   };
 
+  // A light the model casts when lamps are lit, in the model's frame.
+  struct Lamp {
+    enum Kind { Headlight, StreetLamp } kind = Headlight;
+    glm::vec3 at{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+  };
+
   DrawMesh whole;  // everything but the light bar and the corners
   DrawMesh body;   // as `whole`, without the wheels
   DrawMesh lightBar;
   std::vector<Wheel> wheels;
   std::vector<Corner> corners;
+  std::vector<Lamp> lamps;
   Bounds bounds;
 };
 
@@ -45,8 +54,9 @@ class ModelCache {
   explicit ModelCache(std::filesystem::path content);
 
   // Null, after one message to `faults`, when the file is missing, broken or outside the
-  // content folder; a refused file is not read again.
-  const GpuModel* get(const std::string& file);
+  // content folder, or has no node `node`; a refused file is not read again. With `node`, the
+  // model holds that node and those under it, in the node's frame.
+  const GpuModel* get(const std::string& file, const std::string& node = {});
   // Problems met since the last call, each once.
   std::vector<std::string> takeFaults();
 
@@ -56,5 +66,6 @@ class ModelCache {
   std::vector<std::string> faults_;
 };
 
-// Splits a model into its parts and uploads them.
-std::unique_ptr<GpuModel> uploadModel(const Model& model);
+// Splits a model, or the tree under one of its nodes, into its parts and uploads them; null
+// when the model has no such node.
+std::unique_ptr<GpuModel> uploadModel(const Model& model, std::string_view node = {});

@@ -47,17 +47,35 @@ ParticleSprite looked(ParticleStyle look, float size, glm::vec3 at, float life) 
   return {};
 }
 
-// The births k alive at `time`, newest last, at most kMaxSpritesPerEmitter.
+// What a fire at `strength` (0..1) keeps of its full look. It burns on a smaller patch, so
+// fewer flames still look like one fire rather than a few sparks; nearly out, it still shows
+// small flames rather than specks.
+struct Weakened {
+  float kept;       // share of the births drawn
+  float size;       // times each particle's size
+  float footprint;  // times the patch the flames start over, across
+  float rise;       // times the speed they rise at
+};
+Weakened weakened(float strength) {
+  float s = std::clamp(strength, 0.0f, 1.0f);
+  return {std::sqrt(s), 0.35f + 0.65f * s, std::sqrt(s), 0.4f + 0.6f * s};
+}
+
+// The births k alive at `time`, and of them the share `kept`, newest last, at most
+// kMaxSpritesPerEmitter of them looked at.
 template <class Each>
-void alive(float rate, float lifetime, double time, Each each) {
-  if (rate <= 0.0f || lifetime <= 0.0f || time < 0.0) return;
+void alive(float rate, float lifetime, double time, const EmitterPose& pose, float kept,
+           Each each) {
+  if (rate <= 0.0f || lifetime <= 0.0f || time < 0.0 || kept <= 0.0f) return;
   double newest = std::floor(time * rate);
   double oldest = std::max(0.0, std::floor((time - lifetime) * rate) + 1.0);
   oldest = std::max(oldest, newest - (kMaxSpritesPerEmitter - 1));
   for (double k = oldest; k <= newest; k += 1.0) {
     float age = static_cast<float>(time - k / rate);
     if (age < 0.0f || age >= lifetime) continue;
-    each(static_cast<std::uint32_t>(static_cast<std::uint64_t>(k) & 0xFFFFFFFFu), age);
+    auto birth = static_cast<std::uint32_t>(static_cast<std::uint64_t>(k) & 0xFFFFFFFFu);
+    if (kept < 1.0f && hash01(birth, pose.salt, 7) >= kept) continue;
+    each(birth, age);
   }
 }
 
@@ -70,7 +88,9 @@ void emitParticles(const ParticleEmitterData& e, const ParticleLookData& look,
   glm::vec3 right = pose.rotation * glm::vec3(1.0f, 0.0f, 0.0f);
   glm::vec3 up = pose.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
   float spread = e.spread * kPi / 180.0f;
-  alive(e.rate, e.lifetime, time, [&](std::uint32_t k, float age) {
+  Weakened weak = weakened(pose.strength);
+  float size = look.size * weak.size;
+  alive(e.rate, e.lifetime, time, pose, weak.kept, [&](std::uint32_t k, float age) {
     // Uniform over the cone's cap, as the physics emits.
     float cosine = 1.0f - hash01(k, pose.salt, 0) * (1.0f - std::cos(spread));
     float sine = std::sqrt(std::max(0.0f, 1.0f - cosine * cosine));
@@ -78,40 +98,46 @@ void emitParticles(const ParticleEmitterData& e, const ParticleLookData& look,
     glm::vec3 dir = forward * cosine + (right * std::cos(turn) + up * std::sin(turn)) * sine;
     glm::vec3 at = pose.position + dir * e.speed * age +
                    glm::vec3(0.0f, -0.5f * kGravity * e.gravity * age * age, 0.0f);
-    out.push_back(looked(look.look, look.size, at, age / e.lifetime));
+    out.push_back(looked(look.look, size, at, age / e.lifetime));
   });
 }
 
 void emitLook(const ParticleLookData& look, const EmitterPose& pose, double time,
               std::vector<ParticleSprite>& out) {
   glm::vec3 half = pose.extent * 0.5f;
-  alive(look.rate, look.lifetime, time, [&](std::uint32_t k, float age) {
+  Weakened weak = weakened(pose.strength);
+  float size = look.size * weak.size;
+  float speed = look.speed * weak.rise;
+  alive(look.rate, look.lifetime, time, pose, weak.kept, [&](std::uint32_t k, float age) {
     float life = age / look.lifetime;
-    glm::vec3 start(half.x * (2.0f * hash01(k, pose.salt, 0) - 1.0f), -half.y * 0.8f,
-                    half.z * (2.0f * hash01(k, pose.salt, 1) - 1.0f));
+    glm::vec3 start(half.x * weak.footprint * (2.0f * hash01(k, pose.salt, 0) - 1.0f),
+                    -half.y * 0.8f,
+                    half.z * weak.footprint * (2.0f * hash01(k, pose.salt, 1) - 1.0f));
     glm::vec3 at;
     if (look.look == ParticleStyle::Sparks) {
       glm::vec3 v(2.0f * hash01(k, pose.salt, 2) - 1.0f, 1.5f,
                   2.0f * hash01(k, pose.salt, 3) - 1.0f);
-      at = pose.position + v * look.speed * age +
-           glm::vec3(0.0f, -0.5f * kGravity * age * age, 0.0f);
+      at = pose.position + v * speed * age + glm::vec3(0.0f, -0.5f * kGravity * age * age, 0.0f);
     } else {
       // Flames draw in towards the middle as they rise; smoke drifts off with the wind.
       float pull = look.look == ParticleStyle::Fire ? 1.0f - 0.7f * life : 1.0f + life;
       glm::vec3 drift = look.look == ParticleStyle::Smoke
-                            ? glm::vec3(0.6f, 0.0f, 0.3f) * age * look.speed * 0.3f
+                            ? glm::vec3(0.6f, 0.0f, 0.3f) * age * speed * 0.3f
                             : glm::vec3(0.0f);
       at = pose.position + pose.rotation * glm::vec3(start.x * pull, start.y, start.z * pull) +
-           glm::vec3(0.0f, look.speed * age, 0.0f) + drift;
+           glm::vec3(0.0f, speed * age, 0.0f) + drift;
     }
-    out.push_back(looked(look.look, look.size, at, life));
+    out.push_back(looked(look.look, size, at, life));
   });
   // A fire sends up a column of smoke, seen from far away.
   if (look.look == ParticleStyle::Fire) {
-    ParticleLookData smoke{ParticleStyle::Smoke, look.size * 2.0f, look.rate * 0.3f,
-                           look.lifetime * 5.0f, look.speed};
+    ParticleLookData smoke = look;
+    smoke.look = ParticleStyle::Smoke;
+    smoke.size = look.size * 2.0f;
+    smoke.rate = look.rate * 0.3f;
+    smoke.lifetime = look.lifetime * 5.0f;
     EmitterPose above = pose;
-    above.position += glm::vec3(0.0f, half.y + look.speed * look.lifetime * 0.5f, 0.0f);
+    above.position += glm::vec3(0.0f, half.y + speed * look.lifetime * 0.5f, 0.0f);
     above.extent *= 0.5f;
     above.salt = pose.salt * 2654435761u + 1u;
     emitLook(smoke, above, time, out);

@@ -11,7 +11,10 @@
 // Algorithm: particle k of an emitter is born at k / rate seconds; those alive at time t
 // are the k with t - lifetime < k / rate <= t. Each one's direction and jitter come from a
 // hash of k and the emitter, its position from its age along a ballistic path (or a rising
-// drift for flames and smoke), its size and colour from its age over its lifetime.
+// drift for flames and smoke), its size and colour from its age over its lifetime. A weaker
+// fire draws only the births whose hash falls under a share that falls with its strength, so
+// as a gauge drains particles go one by one instead of all being born anew; the rest shrink
+// and draw in to a smaller patch, lower, little by little.
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +35,7 @@ struct EmitterPose {
   glm::mat3 rotation{1.0f};
   glm::vec3 extent{1.0f};  // metres over which flames and smoke start (the object's shape)
   std::uint32_t salt = 0;  // tells emitters apart
+  float strength = 1.0f;   // 0..1, how much of the fire is left (its gauge); 0 shows nothing
 };
 
 // At most this many particles a frame show per emitter, the newest.

@@ -7,9 +7,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/kinds/GuideArrowData.hpp"
 #include "engine/kinds/PhysicsData.hpp"
 #include "engine/kinds/RenderData.hpp"
+#include "engine/render/SceneShaders.hpp"
 #include "platform/Physics.hpp"
+#include "platform/Widgets.hpp"
 
 namespace {
 
@@ -18,6 +21,23 @@ constexpr glm::vec4 kTriggerColor{0.25f, 0.90f, 0.45f, 0.30f};
 // A lit corner glows this colour over its paint.
 constexpr glm::vec4 kCornerLit{0.3f, 1.0f, 0.4f, 1.0f};
 constexpr float kRoadLift = 0.02f;  // metres
+
+// How each kind of lamp lights what is in front of it, and the glow seen round the lamp.
+struct LampLook {
+  glm::vec3 color;
+  float halfAngle;  // degrees, to the cone's edge
+  float range;      // metres
+  float halo;       // metres across the glow
+  glm::vec4 haloColor;
+};
+const LampLook& lampLook(GpuModel::Lamp::Kind kind) {
+  // A beam long enough to see the road ahead at speed; a pool as wide as the road.
+  static const LampLook kHeadlight{
+      {3.2f, 3.0f, 2.6f}, 22.0f, 26.0f, 0.9f, {1.0f, 0.97f, 0.85f, 0.55f}};
+  static const LampLook kStreetLamp{
+      {3.6f, 2.9f, 1.8f}, 50.0f, 18.0f, 2.2f, {1.0f, 0.82f, 0.5f, 0.35f}};
+  return kind == GpuModel::Lamp::Headlight ? kHeadlight : kStreetLamp;
+}
 
 glm::vec3 toGlm(Vec3 v) {
   return {v.x, v.y, v.z};
@@ -79,6 +99,8 @@ void SceneCollector::collect(const World& world, const std::vector<SceneObject>&
                              const CollectOptions& options, DrawList& out) {
   out.clear();
   time_ = world.clock().now();
+  view_ = options.view;
+  shadow_ = options.shadow;
   vehicles_.clear();
   for (const SceneObject& o : objects) {
     if (!world.activeInHierarchy(o.id())) continue;
@@ -98,8 +120,17 @@ void SceneCollector::collect(const World& world, const std::vector<SceneObject>&
     glm::mat4 at = worldMatrix(world, o.id());
     addParticles(world, o.id(), at, salt, out);
     if (const RoadData* road = c->get<RoadData>()) addRoad(world, o.id(), *road, options, out);
+    if (const GuideArrowData* arrow = c->get<GuideArrowData>()) {
+      // Without a carrier or a goal nothing of the arrow shows.
+      if (!arrow->shown) continue;
+      if (const GpuModel* model = models_.get(arrow->model)) {
+        addSolid(model->whole, {at, glm::vec4(1.0f), {options.glow, 1.0f, 1.0f, kGlowSelfLit}},
+                 out);
+        continue;
+      }
+    }
     if (const ModelData* m = c->get<ModelData>()) {
-      if (const GpuModel* model = models_.get(m->file)) {
+      if (const GpuModel* model = models_.get(m->file, m->node)) {
         glm::mat4 fit = glm::translate(at, toGlm(m->offset)) *
                         glm::mat4_cast(glm::angleAxis(glm::radians(m->yaw), glm::vec3(0, 1, 0))) *
                         glm::scale(glm::mat4(1.0f), toGlm(m->scale));
@@ -116,13 +147,56 @@ void SceneCollector::collect(const World& world, const std::vector<SceneObject>&
       const DrawMesh& shape = mesh->shape == MeshShape::Sphere ? sphere_ : box_;
       DrawInstance d{scaled(at, toGlm(mesh->size)), color, {options.glow, 1, 1, 0}};
       if (color.a < 1.0f)
-        out.addSeeThrough(shape, d);
+        addSeeThrough(shape, d, out);
       else
-        out.addSolid(shape, d);
+        addSolid(shape, d, out);
       continue;
     }
     addColliders(world, o.id(), at, options.showTriggers, out);
   }
+  keepVisibleLights(out);
+  keepVisibleSprites(out);
+  out.sortSolidNearestFirst(view_.eye);
+}
+
+void SceneCollector::addSolid(const DrawMesh& mesh, const DrawInstance& instance,
+                              DrawList& out) const {
+  glm::vec3 lo;
+  glm::vec3 hi;
+  worldBox(instance.model, mesh.lo, mesh.hi, lo, hi);
+  if (view_.holdsBox(lo, hi)) out.addSolid(mesh, instance);
+  if (shadow_.holdsBox(lo, hi)) out.addCaster(mesh, instance);
+}
+
+void SceneCollector::addSeeThrough(const DrawMesh& mesh, const DrawInstance& instance,
+                                   DrawList& out) const {
+  glm::vec3 lo;
+  glm::vec3 hi;
+  worldBox(instance.model, mesh.lo, mesh.hi, lo, hi);
+  if (view_.holdsBox(lo, hi)) out.addSeeThrough(mesh, instance);
+}
+
+// A lamp lights nothing past its range, so one whose reach misses the view is skipped
+// wherever it stands; of the rest the nearest light the frame. A lamp whose own model is out
+// of view can still light the road in it.
+void SceneCollector::keepVisibleLights(DrawList& out) const {
+  std::vector<SpotLight>& lights = out.lights();
+  std::erase_if(lights,
+                [&](const SpotLight& l) { return !view_.holdsSphere(l.position, l.range); });
+  auto nearer = [&](const SpotLight& a, const SpotLight& b) {
+    return glm::distance(a.position, view_.eye) < glm::distance(b.position, view_.eye);
+  };
+  size_t count = std::min(lights.size(), static_cast<size_t>(kMaxSpotLights));
+  std::partial_sort(lights.begin(), lights.begin() + static_cast<std::ptrdiff_t>(count),
+                    lights.end(), nearer);
+  lights.resize(count);
+}
+
+void SceneCollector::keepVisibleSprites(DrawList& out) const {
+  // A sprite turns to face the eye: its corners stay within √½ of its size of its middle.
+  std::erase_if(out.sprites(), [&](const ParticleSprite& s) {
+    return !view_.holdsSphere(glm::vec3(s.positionSize), 0.71f * s.positionSize.w);
+  });
 }
 
 void SceneCollector::addModel(const World& world, ObjectId id, const GpuModel& model,
@@ -131,17 +205,35 @@ void SceneCollector::addModel(const World& world, ObjectId id, const GpuModel& m
   DrawInstance base{at, tint, {options.glow, 1.0f, 1.0f, 0.0f}};
   bool posed = false;
   if (!model.wheels.empty()) addWheels(world, id, model, at, base, out, posed);
-  out.addSolid(posed ? model.body : model.whole, base);
+  addSolid(posed ? model.body : model.whole, base, out);
+  if (options.lampsLit) addLamps(model, at, out);
   if (!model.lightBar.empty()) {
     glm::vec2 flash = lightBarFlash(time_, options.flashing);
     DrawInstance bar = base;
-    bar.glow = {options.glow * 2.0f, flash.x, flash.y, 1.0f};
-    out.addSolid(model.lightBar, bar);
+    bar.glow = {options.glow * 2.0f, flash.x, flash.y, kGlowFlashing};
+    addSolid(model.lightBar, bar, out);
   }
   for (const GpuModel::Corner& corner : model.corners) {
     DrawInstance paint = base;
     if (cornerHeld(world, id, glm::vec3(at * glm::vec4(corner.at, 1.0f)))) paint.tint = kCornerLit;
-    out.addSolid(corner.mesh, paint);
+    addSolid(corner.mesh, paint, out);
+  }
+}
+
+void SceneCollector::addLamps(const GpuModel& model, const glm::mat4& at, DrawList& out) {
+  for (const GpuModel::Lamp& lamp : model.lamps) {
+    const LampLook& look = lampLook(lamp.kind);
+    SpotLight light;
+    light.position = glm::vec3(at * glm::vec4(lamp.at, 1.0f));
+    light.direction = glm::normalize(glm::vec3(at * glm::vec4(lamp.direction, 0.0f)));
+    light.color = look.color;
+    light.cosOuter = std::cos(glm::radians(look.halfAngle));
+    light.cosInner = std::cos(glm::radians(look.halfAngle * 0.6f));
+    light.range = look.range;
+    out.lights().push_back(light);
+    // The glow sits just out of the lamp, where the housing cannot hide it.
+    out.sprites().push_back(
+        {glm::vec4(light.position + light.direction * 0.15f, look.halo), look.haloColor});
   }
 }
 
@@ -185,7 +277,7 @@ void SceneCollector::addWheels(const World& world, ObjectId id, const GpuModel& 
     }
     DrawInstance d = base;
     d.model = at * w.rest * turn;
-    out.addSolid(w.mesh, d);
+    addSolid(w.mesh, d, out);
   }
 }
 
@@ -248,7 +340,7 @@ void SceneCollector::addRoad(const World& world, ObjectId id, const RoadData& ro
       glm::mat4 m = glm::translate(glm::mat4(1.0f), middle) *
                     glm::mat4_cast(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f))) *
                     glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, road.height / size.y, stretch));
-      out.addSolid(piece->whole, {m, glm::vec4(1.0f), {options.glow, 1.0f, 1.0f, 0.0f}});
+      addSolid(piece->whole, {m, glm::vec4(1.0f), {options.glow, 1.0f, 1.0f, 0.0f}}, out);
     }
   }
 }
@@ -262,9 +354,9 @@ void SceneCollector::addColliders(const World& world, ObjectId id, const glm::ma
   auto add = [&](const DrawMesh& mesh, const glm::mat4& m) {
     d.model = m;
     if (k->isTrigger)
-      out.addSeeThrough(mesh, d);
+      addSeeThrough(mesh, d, out);
     else
-      out.addSolid(mesh, d);
+      addSolid(mesh, d, out);
   };
   glm::mat4 at = glm::translate(model, toGlm(k->center));
   float diameter = 2.0f * k->radius;
@@ -295,6 +387,11 @@ void SceneCollector::addParticles(const World& world, ObjectId id, const glm::ma
   pose.position = glm::vec3(at[3]);
   pose.rotation = glm::mat3_cast(toGlm(world.worldPose(id).rotation));
   pose.salt = salt;
+  if (look != nullptr && look->sizeFrom.alive()) {
+    const auto* gauge = static_cast<const ImageData*>(
+        world.component(look->sizeFrom.id(), componentType<ImageData>()));
+    if (gauge != nullptr) pose.strength = std::clamp(gauge->fillAmount, 0.0f, 1.0f);
+  }
   if (const MeshData* mesh = c->get<MeshData>())
     pose.extent = toGlm(mesh->size);
   else if (const ColliderData* k = c->get<ColliderData>(); k && k->shape == ColliderShape::Box)

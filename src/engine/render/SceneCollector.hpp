@@ -2,11 +2,16 @@
 
 // Turns the world's objects into a frame's draw list.
 //
-// Must: draw each active object once: its `Model` if the file reads, else its `Mesh`, else
+// Must: draw each active object once: a guide arrow's model, self-lit, while the arrow shows
+// (nothing while it hides); its `Model` if the file reads, else its `Mesh`, else
 // its colliders (triggers only while they are shown, see-through); pose a vehicle model's
 // wheels as its physics wheels turn and steer; flash light bars; light a bay's painted
 // corner while a vehicle stands in the trigger beside it; emit the particles of emitters and
-// looks; lay roads along their points. Change nothing in the world.
+// looks; lay roads along their points; after dark, cast the light of headlights and street
+// lamps and put a glow round each. Skip what the pass cannot show: a part whose box lies
+// outside the view or past where the fog is full is not drawn, and one outside the sun's
+// square casts no shadow; of the lamps, only the nearest that can light the view do. Change
+// nothing in the world.
 //
 // Assumes: a wheel node and a physics wheel are the same wheel when they are on the same
 // side and in the same place front to back; a corner node belongs to the nearest trigger
@@ -20,12 +25,16 @@
 #include "engine/render/DrawList.hpp"
 #include "engine/render/GpuModel.hpp"
 #include "engine/render/UnitShapes.hpp"
+#include "engine/render/ViewVolume.hpp"
 #include "engine/runtime/World.hpp"
 
 struct CollectOptions {
   bool showTriggers = false;
-  bool flashing = true;  // off: light bars shine steadily
-  float glow = 1.0f;     // emissive scale of the time of day
+  bool flashing = true;   // off: light bars shine steadily
+  float glow = 1.0f;      // emissive scale of the time of day
+  bool lampsLit = false;  // at dusk and night: headlights and street lamps cast light
+  ViewVolume view;        // what the camera can see
+  ViewVolume shadow;      // what the sun's shadow map covers
 };
 
 // The light bar's halves by time: at most `kFlashesPerSecond` flashes of each a second.
@@ -44,8 +53,14 @@ class SceneCollector {
     glm::vec3 min;
     glm::vec3 max;
   };
+  // Into the passes whose volume the instance's box touches.
+  void addSolid(const DrawMesh& mesh, const DrawInstance& instance, DrawList& out) const;
+  void addSeeThrough(const DrawMesh& mesh, const DrawInstance& instance, DrawList& out) const;
+  void keepVisibleLights(DrawList& out) const;
+  void keepVisibleSprites(DrawList& out) const;
   void addModel(const World& world, ObjectId id, const GpuModel& model, const glm::mat4& at,
                 const glm::vec4& tint, const CollectOptions& options, DrawList& out);
+  void addLamps(const GpuModel& model, const glm::mat4& at, DrawList& out);
   void addWheels(const World& world, ObjectId id, const GpuModel& model, const glm::mat4& at,
                  const DrawInstance& base, DrawList& out, bool& posed);
   void addRoad(const World& world, ObjectId id, const RoadData& road, const CollectOptions& options,
@@ -61,5 +76,7 @@ class SceneCollector {
   DrawMesh sphere_;
   DrawMesh cylinder_;
   std::vector<Box> vehicles_;
+  ViewVolume view_;
+  ViewVolume shadow_;
   double time_ = 0.0;
 };

@@ -30,6 +30,7 @@ SceneLight lightFor(TimeOfDay time, glm::vec3 towardsSun) {
       l.ambientSky = {0.30f, 0.27f, 0.36f};
       l.ambientGround = {0.18f, 0.14f, 0.12f};
       l.glow = 1.2f;
+      l.lampsLit = true;
       break;
     case TimeOfDay::Night:
       // Moonlight: dim and blue, so lamps and lit windows carry the scene.
@@ -40,6 +41,7 @@ SceneLight lightFor(TimeOfDay time, glm::vec3 towardsSun) {
       l.ambientSky = {0.10f, 0.12f, 0.20f};
       l.ambientGround = {0.05f, 0.05f, 0.07f};
       l.glow = 2.0f;
+      l.lampsLit = true;
       break;
   }
   return l;

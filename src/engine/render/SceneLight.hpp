@@ -17,7 +17,12 @@ struct SceneLight {
   glm::vec3 ambientGround{0.0f};
   float fogDistance = 220.0f;  // metres
   float glow = 1.0f;           // emissive scale: lamps and windows shine brighter at night
+  bool lampsLit = false;       // dusk and night: headlights and street lamps cast light
 };
+
+// Past this many fog distances the shaders' fog (1 - exp(-2.5 d²)) leaves less than one step
+// in 255 of a surface's own colour: nothing there can be seen.
+constexpr float kFogFull = 1.5f;
 
 // The preset for a time of day, with the sun along `towardsSun`.
 SceneLight lightFor(TimeOfDay time, glm::vec3 towardsSun);

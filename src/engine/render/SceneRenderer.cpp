@@ -31,7 +31,8 @@ SceneRenderer::SceneRenderer(std::filesystem::path content)
       lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
       shadow_(std::make_unique<GlProgram>(kShadowVertex, kShadowFragment)),
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
-      sprite_(std::make_unique<GlProgram>(kSpriteVertex, kSpriteFragment)) {
+      sprite_(std::make_unique<GlProgram>(kSpriteVertex, kSpriteFragment)),
+      patterns_(std::make_unique<PatternTextures>()) {
   glGenBuffers(1, &instances_);
   glGenVertexArrays(1, &emptyVao_);
 
@@ -57,7 +58,7 @@ SceneRenderer::SceneRenderer(std::filesystem::path content)
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -83,10 +84,33 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(2, arrays);
 }
 
+// The collector kept the lamps that can light the view, nearest first, at most
+// kMaxSpotLights of them.
+void SceneRenderer::lightUniforms() {
+  const std::vector<SpotLight>& lights = list_.lights();
+  size_t count = lights.size();
+  std::vector<glm::vec3> position(count), direction(count), color(count), shape(count);
+  for (size_t i = 0; i < count; ++i) {
+    position[i] = lights[i].position;
+    direction[i] = lights[i].direction;
+    color[i] = lights[i].color;
+    shape[i] = {lights[i].cosOuter, lights[i].cosInner, lights[i].range};
+  }
+  auto n = static_cast<GLsizei>(count);
+  glUniform1i(lit_->uniform("lightCount"), n);
+  if (n == 0) return;
+  glUniform3fv(lit_->uniform("lightPosition"), n, glm::value_ptr(position[0]));
+  glUniform3fv(lit_->uniform("lightDirection"), n, glm::value_ptr(direction[0]));
+  glUniform3fv(lit_->uniform("lightColor"), n, glm::value_ptr(color[0]));
+  glUniform3fv(lit_->uniform("lightShape"), n, glm::value_ptr(shape[0]));
+}
+
 // The software driver queues every frame's commands until something waits on them; left
 // alone its memory grows with each frame. Waiting for the frame before this one keeps about
-// one frame in flight.
+// one frame in flight. WebGL lets no page wait on the GPU (the browser keeps its own frames
+// in flight), so the browser build sets no fence.
 void SceneRenderer::waitForPreviousFrame() {
+#ifndef __EMSCRIPTEN__
   if (frameFence_ != nullptr) {
     while (glClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000) ==
            GL_TIMEOUT_EXPIRED) {
@@ -94,6 +118,7 @@ void SceneRenderer::waitForPreviousFrame() {
     glDeleteSync(frameFence_);
   }
   frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 void SceneRenderer::batches(const std::vector<DrawBatch>& list) {
@@ -101,7 +126,7 @@ void SceneRenderer::batches(const std::vector<DrawBatch>& list) {
     uploaded_.insert(uploaded_.end(), b.instances.begin(), b.instances.end());
 }
 
-void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection) {
+void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection, size_t first) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -110,8 +135,7 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection) {
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(shadow_->id());
   setMat4(*shadow_, "lightViewProjection", lightViewProjection);
-  size_t first = 0;
-  for (const DrawBatch& b : list_.solid()) {
+  for (const DrawBatch& b : list_.casters()) {
     b.mesh->drawInstances(instances_, first, b.instances.size());
     first += b.instances.size();
     ++drawCalls_;
@@ -164,28 +188,13 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   SceneView view = chooseView(world, objects);
   SceneLight light = sceneLight(world, objects);
   options_.glow = light.glow;
-  collector_.collect(world, objects, options_, list_);
+  options_.lampsLit = light.lampsLit;
 
   float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  glm::mat4 projection =
-      glm::perspectiveLH_NO(glm::radians(view.fieldOfView), aspect, view.near, view.far);
+  float fov = glm::radians(view.fieldOfView);
+  glm::mat4 projection = glm::perspectiveLH_NO(fov, aspect, view.near, view.far);
   glm::mat4 viewMatrix = glm::lookAtLH(view.eye, view.eye + view.forward, view.up);
   glm::mat4 viewProjection = projection * viewMatrix;
-
-  // Every instance of the frame in one buffer, batch after batch.
-  uploaded_.clear();
-  batches(list_.solid());
-  batches(list_.seeThrough());
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploaded_.size() * sizeof(DrawInstance)),
-               uploaded_.data(), GL_STREAM_DRAW);
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  // Faces are drawn from both sides: scaled shapes and open cylinders show their inside.
-  glDisable(GL_CULL_FACE);
 
   // The sun's square follows the ground ahead of the camera, snapped to whole texels so
   // shadow edges hold still while it moves.
@@ -200,8 +209,33 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   glm::mat4 lightProjection =
       glm::orthoLH_NO(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 400.0f);
   glm::mat4 lightViewProjection = lightProjection * lightView;
-  shadowPass(lightViewProjection);
 
+  // The view ends where the fog is full, or at the camera's far plane if that comes first.
+  float reach = std::min(view.far, light.fogDistance * kFogFull);
+  options_.view = ViewVolume::of(
+      glm::perspectiveLH_NO(fov, aspect, view.near, std::max(reach, view.near * 2)) * viewMatrix);
+  options_.view.eye = view.eye;
+  options_.view.reach = reach;
+  options_.shadow = ViewVolume::of(lightViewProjection);
+  collector_.collect(world, objects, options_, list_);
+
+  // Every instance of the frame in one buffer, batch after batch.
+  uploaded_.clear();
+  batches(list_.solid());
+  batches(list_.seeThrough());
+  size_t firstCaster = uploaded_.size();
+  batches(list_.casters());
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploaded_.size() * sizeof(DrawInstance)),
+               uploaded_.data(), GL_STREAM_DRAW);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  // Faces are drawn from both sides: scaled shapes and open cylinders show their inside.
+  glDisable(GL_CULL_FACE);
+  shadowPass(lightViewProjection, firstCaster);
   glViewport(0, 0, width, height);
   glClearColor(light.skyHorizon.r, light.skyHorizon.g, light.skyHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -216,9 +250,14 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   setVec3(*lit_, "eye", view.eye);
   glUniform1f(lit_->uniform("fogDistance"), light.fogDistance);
   glUniform1f(lit_->uniform("shadowTexel"), 1.0f / kShadowSize);
+  lightUniforms();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glUniform1i(lit_->uniform("shadowMap"), 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_->id());
+  glUniform1i(lit_->uniform("patterns"), 1);
+  glActiveTexture(GL_TEXTURE0);
   size_t first = 0;
   for (const DrawBatch& b : list_.solid()) {
     b.mesh->drawInstances(instances_, first, b.instances.size());
@@ -240,5 +279,8 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
 }

@@ -9,7 +9,8 @@
 // Assumes: y up, z forward, x right (a left-handed frame, as platform/Math.hpp states).
 //
 // Algorithm: pick the camera and the light; collect the draw list (one batch per mesh);
-// render the sun's shadow map over the area in view; draw the solid batches, the sky where
+// render the sun's shadow map over the area in view from what can cast into it; draw the
+// solid batches in view, the sky where
 // they left the far plane, the see-through ones and the particles without depth writes. Each batch
 // is one instanced draw call, so the count grows with the kinds of things in view, not their
 // number.
@@ -24,6 +25,7 @@
 #include "engine/render/DrawList.hpp"
 #include "engine/render/GpuModel.hpp"
 #include "engine/render/SceneCollector.hpp"
+#include "engine/render/SurfacePatterns.hpp"
 #include "engine/runtime/World.hpp"
 
 class GlProgram;
@@ -46,16 +48,19 @@ class SceneRenderer {
   void setFlashing(bool flashing) { options_.flashing = flashing; }
   // Draw calls of the last frame, the shadow pass included.
   int drawCalls() const { return drawCalls_; }
+  // What the last frame drew: the view's batches, the shadow casters, the lamps lit.
+  const DrawList& drawList() const { return list_; }
   // Faults met so far (unreadable model files), each once; the caller shows them.
   std::vector<std::string> takeFaults() { return models_.takeFaults(); }
 
  private:
-  void shadowPass(const glm::mat4& lightViewProjection);
+  void shadowPass(const glm::mat4& lightViewProjection, size_t first);
   void skyPass(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLight& light);
   void batches(const std::vector<DrawBatch>& list);
   void spritePass(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right, glm::vec3 up,
                   const SceneLight& light);
   void waitForPreviousFrame();
+  void lightUniforms();
 
   ModelCache models_;
   SceneCollector collector_;
@@ -65,6 +70,7 @@ class SceneRenderer {
   std::unique_ptr<GlProgram> shadow_;
   std::unique_ptr<GlProgram> sky_;
   std::unique_ptr<GlProgram> sprite_;
+  std::unique_ptr<PatternTextures> patterns_;
   GLuint instances_ = 0;
   GLuint emptyVao_ = 0;
   GLuint spriteVao_ = 0;

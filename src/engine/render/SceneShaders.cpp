@@ -8,8 +8,10 @@ layout(location = 3) in vec3 emissive;
 layout(location = 4) in mat4 instanceModel;
 layout(location = 8) in vec4 instanceTint;
 layout(location = 9) in vec4 instanceGlow;
+layout(location = 10) in vec3 pattern;
 uniform mat4 viewProjection;
 uniform mat4 lightViewProjection;
+out vec3 patternCoord;
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec4 baseColor;
@@ -23,10 +25,14 @@ void main() {
   vec3 squares = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   worldNormal = m * (normal / squares);
   baseColor = color * instanceTint;
-  // A flashing part lights its left and right halves in turn.
-  float flash = instanceGlow.w > 0.5 ? (position.x < 0.0 ? instanceGlow.y : instanceGlow.z) : 1.0;
-  glow = emissive * instanceGlow.x * flash;
+  // A flashing part lights its left and right halves in turn; a self-lit one adds its own
+  // colour to whatever light falls on it.
+  bool flashing = instanceGlow.w > 0.5 && instanceGlow.w < 1.5;
+  float flash = flashing ? (position.x < 0.0 ? instanceGlow.y : instanceGlow.z) : 1.0;
+  vec3 selfLit = instanceGlow.w > 1.5 ? baseColor.rgb : vec3(0.0);
+  glow = emissive * instanceGlow.x * flash + selfLit;
   lightSpace = lightViewProjection * world;
+  patternCoord = pattern;
   gl_Position = viewProjection * world;
 }
 )";
@@ -37,6 +43,8 @@ in vec3 worldNormal;
 in vec4 baseColor;
 in vec3 glow;
 in vec4 lightSpace;
+in vec3 patternCoord;  // uv, then the layer; a negative layer has no pattern
+uniform sampler2DArray patterns;
 uniform vec3 towardsSun;
 uniform vec3 sunColor;
 uniform vec3 ambientSky;
@@ -46,6 +54,12 @@ uniform float fogDistance;
 uniform vec3 eye;
 uniform sampler2DShadow shadowMap;
 uniform float shadowTexel;
+#define MAX_LIGHTS 8
+uniform int lightCount;
+uniform vec3 lightPosition[MAX_LIGHTS];
+uniform vec3 lightDirection[MAX_LIGHTS];
+uniform vec3 lightColor[MAX_LIGHTS];
+uniform vec3 lightShape[MAX_LIGHTS];  // cos of the cone's edge, cos inside the edge, range
 out vec4 outColor;
 float sunlit(vec3 n) {
   vec3 p = lightSpace.xyz / lightSpace.w * 0.5 + 0.5;
@@ -59,12 +73,30 @@ float sunlit(vec3 n) {
   }
   return sum * 0.25;
 }
+// Headlights and street lamps: soft-edged cones that fade out over their range.
+vec3 lamps(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < lightCount; ++i) {
+    vec3 toLight = lightPosition[i] - worldPosition;
+    float d = length(toLight);
+    vec3 l = toLight / max(d, 1e-4);
+    float cone = smoothstep(lightShape[i].x, lightShape[i].y, dot(-l, lightDirection[i]));
+    float fall = clamp(1.0 - d / lightShape[i].z, 0.0, 1.0);
+    // Wrapped, so the road a beam grazes still shows the beam's pool.
+    float facing = clamp(dot(n, l) * 0.7 + 0.3, 0.0, 1.0);
+    sum += lightColor[i] * facing * cone * fall * fall;
+  }
+  return sum;
+}
 void main() {
   vec3 n = normalize(worldNormal);
   float diffuse = max(dot(n, towardsSun), 0.0);
   if (diffuse > 0.0) diffuse *= sunlit(n);
   vec3 ambient = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5);
-  vec3 lit = baseColor.rgb * (ambient + sunColor * diffuse) + glow;
+  vec3 base = baseColor.rgb;
+  // A layer is whole across a face, so the branch never splits a triangle's mip choice.
+  if (patternCoord.z >= 0.0) base *= texture(patterns, patternCoord).rgb * 2.0;
+  vec3 lit = base * (ambient + sunColor * diffuse + lamps(n)) + glow;
   float d = length(worldPosition - eye) / fogDistance;
   float fog = 1.0 - exp(-2.5 * d * d);
   outColor = vec4(mix(lit, fogColor, fog), baseColor.a);

@@ -3,6 +3,9 @@
 // The scene's shader sources. Attribute locations are DrawMesh's: 0-3 the vertex, 4-7 the
 // instance's matrix, 8 its tint, 9 its glow.
 
+// The most spot lights one frame lights the scene with (MAX_LIGHTS in kLitFragment).
+constexpr int kMaxSpotLights = 8;
+
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kShadowVertex;

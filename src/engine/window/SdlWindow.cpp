@@ -61,3 +61,7 @@ void SdlWindow::toDrawable(float& x, float& y) const {
 void SdlWindow::swap() {
   SDL_GL_SwapWindow(window_);
 }
+
+int SdlWindow::display() const {
+  return SDL_GetWindowDisplayIndex(window_);
+}

@@ -18,6 +18,8 @@ class SdlWindow {
   // Window coordinates, which mouse and touch events use, to drawable pixels.
   void toDrawable(float& x, float& y) const;
   void swap();
+  // The display the window is on (its orientation turns the accelerometer's axes).
+  int display() const;
   // Whether swapping waits for the display; false where the driver cannot.
   bool synced() const { return synced_; }
 

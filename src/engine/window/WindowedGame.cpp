@@ -12,6 +12,7 @@
 #include "engine/sound/SoundSystem.hpp"
 #include "engine/ui/FontAtlas.hpp"
 #include "engine/ui/UiRenderer.hpp"
+#include "engine/window/AdOverlay.hpp"
 #include "engine/window/AudioDevice.hpp"
 #include "engine/window/SdlInput.hpp"
 #include "engine/window/SdlWindow.hpp"
@@ -21,7 +22,7 @@ std::unique_ptr<WindowedGame> WindowedGame::open(const WindowOptions& o, const R
                                                  std::ostream& err) {
   std::unique_ptr<WindowedGame> g(new WindowedGame);
   g->options_ = o;
-  if (o.run.script) g->script_ = readScenario(*o.run.script);
+  if (o.run.script) g->script_ = readScenario(*o.run.script, &registry);
   g->mixer_ = std::make_unique<AudioMixer>();
   AudioMixer& mixer = *g->mixer_;
   g->session_ = GameSession::open(o.run, registry, g->script_.faults, err, [&mixer](Log& log) {
@@ -71,13 +72,18 @@ std::vector<UiElement> WindowedGame::layout() const {
       [this](std::string_view text, float px) { return font_->width(text, px); });
 }
 
-bool WindowedGame::frame(std::ostream& err, bool capture) {
+bool WindowedGame::advance(std::ostream& err) {
   if (session_->app().quitRequested()) return false;
   if (!session_->step(err)) return false;
   SoundSystem::play(sound_->listen(session_->world(), session_->physics()), *mixer_);
   // The card starts after the first frame, whose scripts set the listener's volume: a player
   // who turned the sound off hears nothing, not the first few milliseconds at full volume.
   if (!device_) device_ = std::make_unique<AudioDevice>(*mixer_, session_->log());
+  return true;
+}
+
+bool WindowedGame::frame(std::ostream& err, bool capture) {
+  if (!advance(err)) return false;
   // 10. Render, after the world's frame; drawing reads the world and changes nothing.
   int w = 0;
   int h = 0;
@@ -86,7 +92,13 @@ bool WindowedGame::frame(std::ostream& err, bool capture) {
   scene_->draw(session_->world(), w, h);
   for (const std::string& fault : scene_->takeFaults())
     err << fault << '\n';
-  ui_->draw(layout(), w, h);
+  // The ads a player would see lie over everything; they take no taps from the game's widgets.
+  std::vector<UiElement> drawn = layout();
+  std::vector<UiElement> ads =
+      adOverlay(session_->ads().onScreen(), static_cast<float>(w), static_cast<float>(h),
+                [this](std::string_view text, float px) { return font_->width(text, px); });
+  drawn.insert(drawn.end(), ads.begin(), ads.end());
+  ui_->draw(drawn, w, h);
   if (capture) lastFrame_ = readFramePixels(w, h);
   window_->swap();
   if (options_.paced) {

@@ -53,6 +53,9 @@ class WindowedGame {
   // kept for lastFrame(). False once the game has ended: it quit, or its first scene refused to
   // load (the log then goes to `err`).
   bool frame(std::ostream& err, bool capture = false);
+  // Input, the world's frame and its sound, without drawing: a browser frame that owes the
+  // game several steps draws only the last. False once the game has ended, as frame().
+  bool advance(std::ostream& err);
   // The last frame captured.
   const FramePixels& lastFrame() const { return lastFrame_; }
   // The widgets as they are drawn now, in drawable pixels.

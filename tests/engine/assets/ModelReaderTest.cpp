@@ -141,6 +141,24 @@ INSTANTIATE_TEST_SUITE_P(
                      });
                    },
                    "needs a NORMAL"},
+        BrokenCase{
+            "texcoords_short",
+            [] {
+              return edited([](json& d) {
+                d["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] = 3;
+                d["accessors"].push_back(
+                    {{"bufferView", 0}, {"componentType", 5126}, {"count", 2}, {"type", "VEC2"}});
+              });
+            },
+            "needs a TEXCOORD_0 for every POSITION"},
+        BrokenCase{"pattern_not_a_name",
+                   [] {
+                     return edited([](json& d) {
+                       d["materials"] = {{{"name", "road"}, {"extras", {{"pattern", 7}}}}};
+                       d["meshes"][0]["primitives"][0]["material"] = 0;
+                     });
+                   },
+                   "material 'road' has a pattern that is not a name"},
         BrokenCase{"matrix",
                    [] {
                      return edited([](json& d) {
