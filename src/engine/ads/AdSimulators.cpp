@@ -67,25 +67,53 @@ class SimulatedAdOf : public Base,
         self.fire(self.failed_, {how.failMessage});
       } else {
         loadedFlag = true;
+        self.loadedNow();
         self.fire(self.loaded_, {});
       }
     });
   }
+  virtual void loadedNow() {}
+  std::weak_ptr<void> self() { return this->shared_from_this(); }
 };
 
+// A banner is on screen from its load until hidden, again once shown, and gone when destroyed.
 class SimBanner final : public SimulatedAdOf<BannerView> {
  public:
-  using SimulatedAdOf::SimulatedAdOf;
-  void load(const AdRequest& r) override { startLoad(r, owner_.config().banner, loaded_flag_); }
-  void show() override { owner_.record(name_ + ": show"); }
-  void hide() override { owner_.record(name_ + ": hide"); }
+  SimBanner(AdSimulators& owner, std::string name, AdSize size, AdPosition position)
+      : SimulatedAdOf(owner, std::move(name)), size_(size), position_(position) {}
+  void load(const AdRequest& r) override {
+    owner_.takeOffScreen(name_);
+    startLoad(r, owner_.config().banner, loaded_flag_);
+  }
+  void show() override {
+    owner_.record(name_ + ": show");
+    hidden_ = false;
+    if (loaded_flag_ && !destroyed_) putUp();
+  }
+  void hide() override {
+    owner_.record(name_ + ": hide");
+    hidden_ = true;
+    owner_.takeOffScreen(name_);
+  }
   void destroy() override {
     owner_.record(name_ + ": destroy");
     destroyed_ = true;
+    owner_.takeOffScreen(name_);
   }
 
  private:
+  void loadedNow() override {
+    if (!hidden_) putUp();
+  }
+  void putUp() {
+    owner_.takeOffScreen(name_);
+    owner_.putOnScreen({AdOnScreen::Kind::Banner, name_, position_, size_, 0.0f}, self());
+  }
+
+  AdSize size_;
+  AdPosition position_;
   bool loaded_flag_ = false;
+  bool hidden_ = false;
 };
 
 class SimInterstitial final : public SimulatedAdOf<InterstitialAd> {
@@ -100,12 +128,15 @@ class SimInterstitial final : public SimulatedAdOf<InterstitialAd> {
     if (!isLoaded()) return;
     // Shown once: it opens now and closes a moment later, as a player dismisses it.
     loaded_flag_ = false;
+    owner_.putOnScreen({AdOnScreen::Kind::Interstitial, name_, {}, {}, 0.0f}, self(),
+                       kInterstitialFrames);
     later(0, [](SimulatedAdOf& self) { self.fire(self.opening_, {}); });
-    later(60, [](SimulatedAdOf& self) { self.fire(self.closed_, {}); });
+    later(kInterstitialFrames, [](SimulatedAdOf& self) { self.fire(self.closed_, {}); });
   }
   void destroy() override {
     owner_.record(name_ + ": destroy");
     destroyed_ = true;
+    owner_.takeOffScreen(name_);
   }
 
  private:
@@ -116,7 +147,10 @@ class SimVideo final : public ShowAdPlacementContent {
  public:
   SimVideo(AdSimulators& owner, std::string placement)
       : owner_(owner), placement_(std::move(placement)) {}
-  void show() override { owner_.record("video: show " + placement_); }
+  void show() override {
+    owner_.record("video: show " + placement_);
+    owner_.showTimed({AdOnScreen::Kind::Video, "video " + placement_, {}, {}, 0.0f}, kVideoFrames);
+  }
 
  private:
   AdSimulators& owner_;
@@ -139,7 +173,7 @@ std::shared_ptr<BannerView> MainAdSimulator::createBanner(std::string_view adUni
                             size.adaptiveFullWidth ? "adaptive-full-width"
                                                    : fmt::format("{}x{}", size.width, size.height),
                             position == AdPosition::Top ? "top" : "bottom"));
-  return std::make_shared<SimBanner>(owner_, name);
+  return std::make_shared<SimBanner>(owner_, name, size, position);
 }
 
 std::shared_ptr<InterstitialAd> MainAdSimulator::createInterstitial(std::string_view adUnitId) {
@@ -176,12 +210,43 @@ void CachedInterstitialSimulator::setAutoCacheInterstitials(bool on) {
 void CachedInterstitialSimulator::showInterstitial(std::string_view location) {
   owner_.record(fmt::format("cached: showInterstitial {}{}", location,
                             autoCache_ ? "" : " (nothing cached)"));
+  if (autoCache_)
+    owner_.showTimed(
+        {AdOnScreen::Kind::Interstitial, fmt::format("cached {}", location), {}, {}, 0.0f},
+        kInterstitialFrames);
 }
 
 AdSimulators::AdSimulators(AdSimulatorConfig config)
     : config_(std::move(config)), main_(*this), video_(*this), cached_(*this) {}
 
+void AdSimulators::putOnScreen(AdOnScreen ad, std::weak_ptr<void> owner, int frames) {
+  up_.push_back({std::move(ad), std::move(owner), frames, frames});
+}
+
+void AdSimulators::showTimed(AdOnScreen ad, int frames) {
+  takeOffScreen(ad.name);
+  putOnScreen(std::move(ad), network_, frames);
+}
+
+void AdSimulators::takeOffScreen(const std::string& name) {
+  std::erase_if(up_, [&](const Up& u) { return u.ad.name == name; });
+}
+
+std::vector<AdOnScreen> AdSimulators::onScreen() const {
+  std::vector<AdOnScreen> out;
+  for (const Up& u : up_) {
+    if (u.owner.expired()) continue;
+    AdOnScreen ad = u.ad;
+    if (u.frames > 0)
+      ad.shown = static_cast<float>(u.frames - u.left) / static_cast<float>(u.frames);
+    out.push_back(std::move(ad));
+  }
+  return out;
+}
+
 void AdSimulators::tick() {
+  // A timed ad goes after its last frame on screen; one whose ad object is gone, at once.
+  std::erase_if(up_, [](Up& u) { return u.owner.expired() || (u.frames > 0 && --u.left <= 0); });
   std::vector<Due> ready;
   std::vector<Due> waiting;
   for (Due& d : due_) {

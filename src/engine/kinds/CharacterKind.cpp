@@ -9,7 +9,6 @@ const ComponentKind& CharacterKind() {
           .link("joystick", &CharacterData::joystick)
           .positive("radius", &CharacterData::radius, "m")
           .positive("height", &CharacterData::height, "m")
-          .positive("speed", &CharacterData::speed, "m/s")
           .positive("turnSpeed", &CharacterData::turnSpeed, "degrees/s")
           .positive("stepHeight", &CharacterData::stepHeight, "m")
           .check([](KindContext& c) {

@@ -29,14 +29,19 @@ enum class PropType : uint8_t {
   Vec3,   // [x, y, z]
   Color,  // [r, g, b] or [r, g, b, a]
   Link,   // a path to another object of the scene
+  Links,  // a list of paths to other objects of the scene
+  Integer,
   BoolMap,
   Clips,
-  Clicks,  // button bindings: read into the object's click list, not into the data
+  Clicks,    // button bindings: read into the object's click list, not into the data
+  Bindings,  // bound actions like a button's, kept in the data
 };
 
-// A property's value on its way between a scene file and typed data.
-using PropValue = std::variant<std::monostate, float, bool, std::string, int, Vec3, Color,
-                               SceneObject, BoolMap, ClipMap>;
+// A property's value on its way between a scene file and typed data. Bindings are read out
+// as one line each ("HUD/Counter.Add(2)", "enable HUD/Timer").
+using PropValue =
+    std::variant<std::monostate, float, bool, std::string, int, Vec3, Color, SceneObject,
+                 std::vector<SceneObject>, std::vector<std::string>, BoolMap, ClipMap>;
 
 // Which values a number (or every side of a vector) may take.
 struct Range {
@@ -61,6 +66,10 @@ struct Property {
   std::function<PropValue(const void* data)> get;
   // Link: the object slot it fills.
   std::function<SceneObject*(void* data)> object;
+  // Links: the list it fills, an entry per path.
+  std::function<std::vector<SceneObject>*(void* data)> objects;
+  // Bindings: the list it fills.
+  std::function<std::vector<ClickBinding>*(void* data)> bindings;
 };
 
 // What a kind's rules see of the object being compiled.
@@ -89,7 +98,8 @@ class KindContext {
   }
 };
 
-enum class KindSystem : uint8_t { Ui, Animation, Input, Physics, Render, Audio };
+// Runtime: the world itself gives it effect (scene events, the guide arrow).
+enum class KindSystem : uint8_t { Ui, Animation, Input, Physics, Render, Audio, Runtime };
 
 struct ComponentKind {
   std::string_view name;
@@ -130,6 +140,9 @@ class KindBuilder {
   KindBuilder& positive(std::string_view name, float Data::*m, std::string_view unit = {}) {
     return number(name, m, unit, Range{Range::Low::Above, 0.0f, std::nullopt, false});
   }
+  KindBuilder& integer(std::string_view name, int Data::*m, Range range = {}) {
+    return add(name, PropType::Integer, m).unitAndRange({}, range);
+  }
   KindBuilder& flag(std::string_view name, bool Data::*m) { return add(name, PropType::Bool, m); }
   KindBuilder& text(std::string_view name, std::string Data::*m) {
     return add(name, PropType::String, m);
@@ -169,6 +182,27 @@ class KindBuilder {
     };
     p.get = [m](const void* d) -> PropValue { return static_cast<const Data*>(d)->*m; };
     p.object = [m](void* d) { return &(static_cast<Data*>(d)->*m); };
+    kind_.properties.push_back(std::move(p));
+    return *this;
+  }
+  KindBuilder& links(std::string_view name, std::vector<SceneObject> Data::*m,
+                     std::string_view required = {}) {
+    Property p{name, PropType::Links};
+    p.required = required;
+    p.get = [m](const void* d) -> PropValue { return static_cast<const Data*>(d)->*m; };
+    p.objects = [m](void* d) { return &(static_cast<Data*>(d)->*m); };
+    kind_.properties.push_back(std::move(p));
+    return *this;
+  }
+  KindBuilder& bindings(std::string_view name, std::vector<ClickBinding> Data::*m) {
+    Property p{name, PropType::Bindings};
+    p.get = [m](const void* d) -> PropValue {
+      std::vector<std::string> lines;
+      for (const ClickBinding& b : static_cast<const Data*>(d)->*m)
+        lines.push_back(describeBinding(b));
+      return lines;
+    };
+    p.bindings = [m](void* d) { return &(static_cast<Data*>(d)->*m); };
     kind_.properties.push_back(std::move(p));
     return *this;
   }

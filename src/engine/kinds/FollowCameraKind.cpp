@@ -11,6 +11,7 @@ const ComponentKind& FollowCameraKind() {
           .positive("lookHeight", &FollowCameraData::lookHeight, "m")
           .number("smoothing", &FollowCameraData::smoothing, "per second",
                   {Range::Low::AtLeast, 0.0f, std::nullopt, true})
+          .flag("orbit", &FollowCameraData::orbit)
           .build();
   return kind;
 }

@@ -34,7 +34,9 @@
   X(Siren)                    \
   X(SoundSource)              \
   X(SoundCue)                 \
-  X(ParticleLook)
+  X(ParticleLook)             \
+  X(Events)                   \
+  X(GuideArrow)
 
 // Each kind's table, defined in its own file (<Name>Kind.cpp).
 #define FT_DECLARE_KIND(Name) const ComponentKind& Name##Kind();

@@ -34,8 +34,25 @@ void forEachLink(ObjectComponents& components, const std::function<void(SceneObj
   for (const ObjectComponents::Entry& e : components.entries()) {
     const ComponentKind* k = kindOf(*e.type);
     if (k == nullptr) continue;
-    for (const Property& p : k->properties)
+    for (const Property& p : k->properties) {
       if (p.type == PropType::Link) visit(*p.object(e.data));
+      if (p.type == PropType::Links)
+        for (SceneObject& o : *p.objects(e.data))
+          visit(o);
+    }
+  }
+}
+
+void forEachBinding(ObjectComponents& components, const std::function<void(ClickBinding&)>& visit) {
+  for (ClickBinding& b : components.onClick)
+    visit(b);
+  for (const ObjectComponents::Entry& e : components.entries()) {
+    const ComponentKind* k = kindOf(*e.type);
+    if (k == nullptr) continue;
+    for (const Property& p : k->properties)
+      if (p.type == PropType::Bindings)
+        for (ClickBinding& b : *p.bindings(e.data))
+          visit(b);
   }
 }
 

@@ -14,5 +14,7 @@ const ComponentKind* findKind(std::string_view name);
 const ComponentKind* kindOf(const ComponentType& type);
 // Every object slot a component of the object refers to.
 void forEachLink(ObjectComponents& components, const std::function<void(SceneObject&)>& visit);
+// Every bound action of the object: its button's clicks and its components' bindings.
+void forEachBinding(ObjectComponents& components, const std::function<void(ClickBinding&)>& visit);
 // Carries a component that the system gives effect to.
 bool usesSystem(const ObjectComponents& components, KindSystem system);

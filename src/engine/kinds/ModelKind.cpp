@@ -12,6 +12,7 @@ const ComponentKind& ModelKind() {
           .number("yaw", &ModelData::yaw, "degrees")
           .vec3("scale", &ModelData::scale, {}, {Range::Low::Above, 0.0f, std::nullopt, false})
           .color("tint", &ModelData::tint)
+          .text("node", &ModelData::node)
           .check([](KindContext& c) {
             checkModelFile(c, "Model", c.get<ModelData>()->file, "models/pumper.glb");
           })

@@ -20,11 +20,12 @@ inline bool modelPathInsideContent(const std::string& file) {
   return file.size() > 4 && file.ends_with(".glb");
 }
 
-// The fault of a kind whose 'file' names a model outside the content folder.
+// The fault of a kind whose `property` names a model outside the content folder.
 inline void checkModelFile(KindContext& c, std::string_view kind, const std::string& file,
-                           std::string_view example) {
+                           std::string_view example, std::string_view property = "file") {
   if (!modelPathInsideContent(file))
-    c.fault(kind, "file",
-            "'file' must name a .glb file inside the content folder, like \"" +
+    c.fault(kind, property,
+            "'" + std::string(property) +
+                "' must name a .glb file inside the content folder, like \"" +
                 std::string(example) + "\", not \"" + file + "\"");
 }

@@ -1,5 +1,34 @@
 #include "engine/kinds/ObjectComponents.hpp"
 
+#include <fmt/format.h>
+
+std::string describeBinding(const ClickBinding& b) {
+  if (!b.target.object.alive()) return "(destroyed)";
+  switch (b.action) {
+    case ClickBinding::Action::Activate:
+      return "activate " + b.target.object.path();
+    case ClickBinding::Action::Deactivate:
+      return "deactivate " + b.target.object.path();
+    case ClickBinding::Action::Destroy:
+      return "destroy " + b.target.object.path();
+    default:
+      break;
+  }
+  if (b.target.script == nullptr) return "(destroyed)";
+  std::string script = b.target.script->type() ? b.target.script->type()->name : "?";
+  std::string at = b.target.object.path() + "/" + script;
+  switch (b.action) {
+    case ClickBinding::Action::Enable:
+      return "enable " + at;
+    case ClickBinding::Action::Disable:
+      return "disable " + at;
+    default:
+      break;
+  }
+  std::string call = at + "." + (b.op ? b.op->name : "?");
+  return b.op && b.op->takesInt ? fmt::format("{}({})", call, b.arg) : call;
+}
+
 ObjectComponents::ObjectComponents(const ObjectComponents& other) : onClick(other.onClick) {
   entries_.reserve(other.entries_.size());
   for (const Entry& e : other.entries_)

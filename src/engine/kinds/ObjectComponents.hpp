@@ -1,17 +1,28 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/ComponentType.hpp"
 #include "platform/ScriptType.hpp"
 
-// A button's bound call: `Script.Operation` on a target object, with an optional integer.
+// A bound action of a button or a scene event: `Script.Operation` on a target object, with an
+// optional integer, or switching the target script on or off.
 struct ClickBinding {
+  // Call, Enable and Disable act on a script; Activate, Deactivate and Destroy on the
+  // target's object (its script is null).
+  enum class Action : uint8_t { Call, Enable, Disable, Activate, Deactivate, Destroy };
   ScriptLink target;
-  const OpInfo* op = nullptr;
+  const OpInfo* op = nullptr;  // Call only
   int arg = 0;
+  Action action = Action::Call;
 };
+
+// The binding as a scene file would say it: "HUD/Counter.Add(2)", "enable HUD/Timer",
+// "activate HUD/Hints"; a target that is gone reads "(destroyed)".
+std::string describeBinding(const ClickBinding& b);
 
 // The components an object carries besides its scripts: at most one of each data type, kept
 // in declaration order. Copying an object's components copies their data.

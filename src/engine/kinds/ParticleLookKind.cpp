@@ -12,6 +12,13 @@ const ComponentKind& ParticleLookKind() {
                   {Range::Low::Above, 0.0f, 500.0f, false})
           .positive("lifetime", &ParticleLookData::lifetime, "s")
           .positive("speed", &ParticleLookData::speed, "m/s")
+          .link("sizeFrom", &ParticleLookData::sizeFrom)
+          .objectRules([](KindContext& c) {
+            int gauge = c.linked("sizeFrom");
+            if (gauge >= 0 && !c.nodeDeclares(gauge, "Image"))
+              c.fault("ParticleLook", "sizeFrom",
+                      "'" + c.pathOf(gauge) + "' has no Image whose fill could give the size");
+          })
           .build();
   return kind;
 }

@@ -23,17 +23,19 @@ struct FollowCameraData {
   float height = 4.0f;      // above the target
   float lookHeight = 1.0f;  // the point looked at, above the target's origin
   float smoothing = 4.0f;   // per second; 0 follows rigidly
+  // Turned by its own rotation (a look-around script) instead of the target's heading: it
+  // keeps `distance` from the looked-at point, straight back along its own view.
+  bool orbit = false;
 };
 
 // The firefighter on foot: an upright capsule whose bottom is the object's origin, walked by
-// `joystick`. The stick's horizontal axis moves along x at `speed`; its vertical axis (times
-// the stick's own vertical speed) moves along z.
+// `joystick`: its horizontal axis leans along x, its vertical axis along z, and the stick's
+// vertical speed (the gait) is the speed at full lean, the same in every direction.
 struct CharacterData {
   static constexpr std::string_view kComponentName = "Character";
   SceneObject joystick;
   float radius = 0.4f;
   float height = 1.8f;
-  float speed = 5.0f;        // units per second at full horizontal deflection
   float turnSpeed = 720.0f;  // degrees per second towards the walking direction
   float stepHeight = 0.35f;
 };

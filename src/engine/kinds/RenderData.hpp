@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Math.hpp"
+#include "platform/SceneObject.hpp"
 
 // What the renderer and the widget layout read off objects.
 
@@ -26,7 +27,9 @@ struct LightData {
 
 // Drawn in place of the object's Mesh or colliders: a model file of the content folder, posed
 // by the object. `offset`, `yaw` and `scale` fit the model's frame (standing on y = 0) to the
-// object's origin; `tint` multiplies every material colour.
+// object's origin; `tint` multiplies every material colour. With `node`, only that node of the
+// file and the nodes under it are drawn, in the node's own frame: a part that an object of its
+// own turns (a ladder raised about its hinge).
 struct ModelData {
   static constexpr std::string_view kComponentName = "Model";
   std::string file;                          // inside the content folder, e.g. "models/pumper.glb"
@@ -34,6 +37,7 @@ struct ModelData {
   float yaw = 0.0f;                          // degrees about the object's y axis
   Vec3 scale = Vec3::one();                  // times the model's own metres, along its axes
   std::optional<std::array<float, 4>> tint;  // unset: the model's own colours
+  std::string node;                          // unset: the whole model
 };
 
 // A road drawn from the object's origin through each of its children in order, laid with
@@ -64,6 +68,9 @@ struct ParticleLookData {
   float rate = 20.0f;     // particles per second, without an emitter
   float lifetime = 3.0f;  // seconds, without an emitter
   float speed = 2.0f;     // metres per second up (or forward), without an emitter
+  // An Image whose fill is how much of the fire is left: fewer and smaller particles as its
+  // gauge drains, none at 0. Unset: always at full strength.
+  SceneObject sizeFrom;
 };
 
 enum class MeshShape : uint8_t { Box, Sphere };

@@ -13,7 +13,7 @@
 int runScenario(const RunOptions& o, const Registry& registry, const RunHooks& hooks,
                 std::ostream& out, std::ostream& err) {
   ScenarioScript script;
-  if (o.script) script = readScenario(*o.script);
+  if (o.script) script = readScenario(*o.script, &registry);
   std::unique_ptr<GameSession> session = GameSession::open(
       o, registry, script.faults, err, [](Log& log) { return std::make_unique<HeadlessApp>(log); });
   if (!session) return 1;

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "engine/files/FileText.hpp"
 #include "engine/input/FrameInput.hpp"
+#include "engine/registry/Registry.hpp"
 
 namespace {
 
@@ -66,6 +69,64 @@ bool number(const std::string& s, T& out) {
   return ec == std::errc() && p == end;
 }
 
+// Paths and names end up in log lines and the JSON dump, which hold UTF-8 only.
+bool validUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t more = 0;
+    uint32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+      more = 1;
+      cp = c & 0x1Fu;
+    } else if ((c & 0xF0) == 0xE0) {
+      more = 2;
+      cp = c & 0x0Fu;
+    } else if ((c & 0xF8) == 0xF0) {
+      more = 3;
+      cp = c & 0x07u;
+    } else {
+      return false;
+    }
+    if (s.size() - i <= more) return false;
+    for (size_t k = 1; k <= more; ++k) {
+      auto n = static_cast<unsigned char>(s[i + k]);
+      if ((n & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (n & 0x3Fu);
+    }
+    // Overlong forms, surrogates and code points past Unicode's last.
+    static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[more] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// A call's Script.Operation against the registered types; empty when it names a real one.
+std::string checkCall(const Registry& registry, const ScenarioEvent& e) {
+  const std::string& target = e.args[1];
+  size_t dot = target.find('.');
+  std::string type = target.substr(0, dot);
+  std::string opName = target.substr(dot + 1);
+  const ScriptType* t = registry.find(type);
+  if (t == nullptr)
+    return fmt::format("no script type named '{}' is registered (names are case-sensitive)", type);
+  const OpInfo* op = t->op(opName);
+  if (op == nullptr) {
+    std::string names;
+    for (const OpInfo& o : t->ops)
+      names += (names.empty() ? "" : ", ") + o.name;
+    return fmt::format("{} has no operation '{}'; {}", type, opName,
+                       names.empty() ? "it has none" : "it has " + names);
+  }
+  if (e.args.size() == 3 && !op->takesInt)
+    return fmt::format("{}.{} takes no argument", type, opName);
+  return {};
+}
+
 #ifndef __cpp_lib_to_chars
 // The browser toolchain's C++ library reads only integers with from_chars. strtod reads the
 // same decimal forms once those from_chars refuses (a '+' sign, hex, spaces) are refused.
@@ -80,9 +141,14 @@ bool number(const std::string& s, float& out) {
 
 }  // namespace
 
-ScenarioScript parseScenario(const std::string& text, const std::string& shownName) {
+ScenarioScript parseScenario(const std::string& text, const std::string& shownName,
+                             const Registry* registry) {
   ScenarioScript script;
-  std::istringstream in(text);
+  script.file = shownName;
+  // Editors that save UTF-8 may open the file with a byte-order mark; it is no frame number.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
+                                                         : text);
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -90,6 +156,10 @@ ScenarioScript parseScenario(const std::string& text, const std::string& shownNa
     auto fault = [&](const std::string& why) {
       script.faults.push_back(fmt::format("{}:{}: {}", shownName, lineNo, why));
     };
+    if (!validUtf8(line)) {
+      fault("the line is not valid UTF-8 text");
+      continue;
+    }
     auto w = words(line);
     if (!w) {
       fault("a double quote is not closed");
@@ -156,6 +226,12 @@ ScenarioScript parseScenario(const std::string& text, const std::string& shownNa
       usage();
       continue;
     }
+    if (registry != nullptr && e.kind == ScenarioEvent::Kind::Call) {
+      if (std::string why = checkCall(*registry, e); !why.empty()) {
+        fault(why);
+        continue;
+      }
+    }
     script.events.push_back(std::move(e));
   }
   std::stable_sort(
@@ -164,14 +240,15 @@ ScenarioScript parseScenario(const std::string& text, const std::string& shownNa
   return script;
 }
 
-ScenarioScript readScenario(const std::filesystem::path& file) {
+ScenarioScript readScenario(const std::filesystem::path& file, const Registry* registry) {
   FileText text = readTextFile(file);
   if (text.status != FileRead::Ok) {
     ScenarioScript s;
+    s.file = file.generic_string();
     s.faults.push_back(file.generic_string() + (text.status == FileRead::Missing
                                                     ? ": the script file cannot be read"
                                                     : ": the script file " + text.why));
     return s;
   }
-  return parseScenario(text.text, file.generic_string());
+  return parseScenario(text.text, file.generic_string(), registry);
 }

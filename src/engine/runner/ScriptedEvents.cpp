@@ -11,11 +11,27 @@ void ScriptedEvents::applyDue(World& world) {
     apply(world, events_[next_++]);
 }
 
+void ScriptedEvents::report(const ScenarioEvent& e, const std::string& why) {
+  log_.write(fmt::format("runner: {}:{}: {}", file_, e.line, why));
+}
+
 SceneObject ScriptedEvents::find(World& world, const ScenarioEvent& e, const std::string& path) {
   SceneObject o = world.findPath(path);
-  if (!o.isSet()) log_.write(fmt::format("runner: line {}: no object at '{}'", e.line, path));
+  if (!o.isSet()) report(e, fmt::format("no object at '{}'", path));
   return o;
 }
+
+namespace {
+
+bool carries(World& world, SceneObject o, std::string_view type) {
+  for (int k = 0; k < world.scriptCount(o.id()); ++k) {
+    const GameScript* s = world.scriptAt(o.id(), k);
+    if (s != nullptr && s->type() != nullptr && s->type()->name == type) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void ScriptedEvents::apply(World& world, const ScenarioEvent& e) {
   using K = ScenarioEvent::Kind;
@@ -23,13 +39,19 @@ void ScriptedEvents::apply(World& world, const ScenarioEvent& e) {
     case K::Click: {
       SceneObject b = find(world, e, e.args[0]);
       if (b.isSet() && !world.click(b))
-        log_.write(fmt::format("runner: line {}: '{}' is not an active, interactable button",
-                               e.line, e.args[0]));
+        report(e, fmt::format("'{}' is not an active, interactable button", e.args[0]));
       break;
     }
     case K::Call: {
       SceneObject o = find(world, e, e.args[0]);
-      if (o.isSet()) world.call(o, e.args[1], e.intArg);
+      if (!o.isSet()) break;
+      // The type and its operation were checked with the script; the object is only known now.
+      std::string_view type = std::string_view(e.args[1]).substr(0, e.args[1].find('.'));
+      if (!carries(world, o, type)) {
+        report(e, fmt::format("object '{}' has no script {}", e.args[0], type));
+        break;
+      }
+      world.call(o, e.args[1], e.intArg);
       break;
     }
     case K::Key:

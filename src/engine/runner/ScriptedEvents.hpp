@@ -14,7 +14,7 @@ class PhysicsWorld;
 class ScriptedEvents final : public InputSource {
  public:
   ScriptedEvents(const ScenarioScript& script, FrameInput& input, Log& log, PhysicsWorld& physics)
-      : events_(script.events), input_(input), log_(log), physics_(physics) {}
+      : events_(script.events), file_(script.file), input_(input), log_(log), physics_(physics) {}
 
   void sample(World& world) override {
     input_.beginFrame();
@@ -26,8 +26,11 @@ class ScriptedEvents final : public InputSource {
  private:
   SceneObject find(World& world, const ScenarioEvent& e, const std::string& path);
   void apply(World& world, const ScenarioEvent& e);
+  // A "runner:" log line naming the script's file and the event's line.
+  void report(const ScenarioEvent& e, const std::string& why);
 
   const std::vector<ScenarioEvent>& events_;
+  std::string file_;
   FrameInput& input_;
   Log& log_;
   PhysicsWorld& physics_;

@@ -25,6 +25,11 @@ json propertyState(const Property& p, const PropValue& v) {
           return vec3(x);
         } else if constexpr (std::is_same_v<T, SceneObject>) {
           return object(x);
+        } else if constexpr (std::is_same_v<T, std::vector<SceneObject>>) {
+          json list = json::array();
+          for (const SceneObject& o : x)
+            list.push_back(object(o));
+          return list;
         } else if constexpr (std::is_same_v<T, int>) {
           return p.type == PropType::Enum ? json(p.names[static_cast<size_t>(x)]) : json(x);
         } else if constexpr (std::is_same_v<T, ClipMap>) {

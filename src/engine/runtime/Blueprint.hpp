@@ -39,17 +39,27 @@ struct ScriptBlueprint {
   std::vector<FieldAssignment> fields;
 };
 
-// A component's reference to another node: the Link property it fills.
+// A component's reference to another node: the Link property it fills, or the entry `slot`
+// of the Links property.
 struct LinkBlueprint {
   const ComponentType* type = nullptr;
   const Property* property = nullptr;
   int node = -1;
+  int slot = -1;
 };
 
 struct ClickBlueprint {
   ScriptNodeRef target;
   const OpInfo* op = nullptr;
   int arg = 0;
+  ClickBinding::Action action = ClickBinding::Action::Call;
+};
+
+// The actions a component's Bindings property holds.
+struct BindingsBlueprint {
+  const ComponentType* type = nullptr;
+  const Property* property = nullptr;
+  std::vector<ClickBlueprint> actions;
 };
 
 struct ObjectBlueprint {
@@ -63,6 +73,7 @@ struct ObjectBlueprint {
   // Everything but the click bindings, which are resolved below.
   ObjectComponents components;
   std::vector<ClickBlueprint> onClick;
+  std::vector<BindingsBlueprint> bindings;
   std::vector<LinkBlueprint> links;
   std::vector<ScriptBlueprint> scripts;
 };

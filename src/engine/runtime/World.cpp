@@ -134,9 +134,9 @@ SceneObject World::createObject(std::string name, SceneObject parent, bool activ
   seed.active = active;
   uint32_t index = newRecord(std::move(seed), p);
   appendToOrder(index);
-  std::vector<GameScript*> toLoad;
-  refreshHierarchy(index, toLoad);
-  sendOnLoad(toLoad);
+  Activation activation;
+  refreshHierarchy(index, activation);
+  finishActivation(activation);
   return handle(index);
 }
 

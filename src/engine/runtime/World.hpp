@@ -8,10 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/kinds/EventsData.hpp"
 #include "engine/kinds/ObjectComponents.hpp"
 #include "engine/runtime/Blueprint.hpp"
 #include "engine/runtime/ClipAnimator.hpp"
 #include "engine/runtime/Clock.hpp"
+#include "engine/runtime/GuideArrows.hpp"
 #include "engine/runtime/PhysicsHook.hpp"
 #include "engine/runtime/Scheduler.hpp"
 #include "platform/GameScript.hpp"
@@ -102,6 +104,7 @@ class World final : public ObjectSpace, public ScriptHost {
   // Who feeds the input phase: the window's events, a script or the autopilot; none samples
   // nothing.
   void setInputSource(InputSource* source) { inputSource_ = source; }
+  InputSource* inputSource() const { return inputSource_; }
   VehicleSettings vehicleSettings() { return VehicleSettings(&vehicleSettings_); }
 
   // Scene switching (used by the loader).
@@ -200,9 +203,19 @@ class World final : public ObjectSpace, public ScriptHost {
   void markChanged(uint32_t index);
   void detachFromParent(uint32_t index);
 
-  // Activation (WorldScripts.cpp).
-  void refreshHierarchy(uint32_t index, std::vector<GameScript*>& toLoad);
+  // Activation (WorldScripts.cpp). What one reached: the scripts that load, then the objects
+  // whose onActivate actions run.
+  struct Activation {
+    std::vector<GameScript*> toLoad;
+    std::vector<ObjectId> activated;
+  };
+  void refreshHierarchy(uint32_t index, Activation& activation);
   void sendOnLoad(const std::vector<GameScript*>& scripts);
+  void finishActivation(const Activation& activation);
+  // Scene events (WorldEvents.cpp).
+  void run(const ClickBinding& action);
+  void runEvent(ObjectId id, SceneEvent event);
+  void deliverToEvents(const PhysicsEvent& event);
   void appendToOrder(uint32_t index);
   // Rebuilds the three dispatch lists after objects or scripts changed.
   void refreshDispatch();
@@ -222,6 +235,7 @@ class World final : public ObjectSpace, public ScriptHost {
   Clock clock_;
   Scheduler scheduler_;
   ClipAnimator clipAnimator_;
+  GuideArrows guideArrows_;
   InputSource* inputSource_ = nullptr;
 
   std::vector<Record> records_;
@@ -240,12 +254,17 @@ class World final : public ObjectSpace, public ScriptHost {
   size_t nextGrave_ = 0;
   // Live, unstaged objects in scene order.
   std::vector<uint32_t> order_;
-  // Scripts in scene order: all of them, and those handling OnFrame and OnAfterFrame.
+  // Scripts in scene order: those that have not begun, and those handling OnFrame and
+  // OnAfterFrame.
   std::vector<GameScript*> dispatch_;
   std::vector<GameScript*> frameDispatch_;
   std::vector<GameScript*> afterDispatch_;
   bool dispatchDirty_ = true;
   uint64_t layoutVersion_ = 0;
+  // Scene events running inside each other, and whether the runaway that stopped them was told.
+  static constexpr int kMaxEventDepth = 16;
+  int eventDepth_ = 0;
+  bool runawayTold_ = false;
   uint64_t clicks_ = 0;
   uint64_t scenesActivated_ = 0;
   std::vector<uint32_t> changed_;

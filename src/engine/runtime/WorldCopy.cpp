@@ -50,6 +50,7 @@ void World::remapCopiedScripts(const IndexMap& map) {
   auto remapLink = [&](ScriptLink link) {
     SceneObject to = remap(link.object);
     if (to == link.object) return link;
+    if (link.script == nullptr) return ScriptLink{to, nullptr};
     // The same script position on the copy.
     Record& from = records_[link.object.id().index];
     for (size_t i = 0; i < from.scripts.size(); ++i) {
@@ -61,8 +62,7 @@ void World::remapCopiedScripts(const IndexMap& map) {
   };
   for (const auto& [src, dst] : map) {
     Record& r = records_[dst];
-    for (auto& b : r.components.onClick)
-      b.target = remapLink(b.target);
+    forEachBinding(r.components, [&](ClickBinding& b) { b.target = remapLink(b.target); });
     forEachLink(r.components, [&](SceneObject& o) { o = remap(o); });
     for (auto& s : r.scripts) {
       for (const FieldInfo& f : s->type()->fields) {
@@ -98,9 +98,9 @@ ObjectId World::copy(ObjectId id, Pose pose) {
   uint32_t root = copyTree(id.index, kNone, map);
   records_[root].local = pose;
   remapCopiedScripts(map);
-  std::vector<GameScript*> toLoad;
-  refreshHierarchy(root, toLoad);
-  sendOnLoad(toLoad);
+  Activation activation;
+  refreshHierarchy(root, activation);
+  finishActivation(activation);
   return idOf(root);
 }
 
@@ -122,15 +122,37 @@ void World::resolveStaged(const Blueprint& bp, const std::vector<ObjectId>& buil
   auto object = [&](int node) { return SceneObject(this, built[static_cast<size_t>(node)]); };
   auto link = [&](ScriptNodeRef ref) {
     Record& r = records_[built[static_cast<size_t>(ref.node)].index];
+    // An action on the object itself names no script.
+    if (ref.script < 0) return ScriptLink{object(ref.node), nullptr};
     return ScriptLink{object(ref.node), r.scripts[static_cast<size_t>(ref.script)].get()};
   };
   for (size_t n = 0; n < bp.objects.size(); ++n) {
     const ObjectBlueprint& node = bp.objects[n];
     Record& r = records_[built[n].index];
+    auto binding = [&](const ClickBlueprint& c) {
+      return ClickBinding{link(c.target), c.op, c.arg, c.action};
+    };
     for (const ClickBlueprint& c : node.onClick)
-      r.components.onClick.push_back({link(c.target), c.op, c.arg});
-    for (const LinkBlueprint& l : node.links)
-      if (void* d = r.components.find(*l.type)) *l.property->object(d) = object(l.node);
+      r.components.onClick.push_back(binding(c));
+    for (const BindingsBlueprint& b : node.bindings) {
+      void* d = r.components.find(*b.type);
+      if (d == nullptr) continue;
+      std::vector<ClickBinding>& list = *b.property->bindings(d);
+      list.clear();
+      for (const ClickBlueprint& c : b.actions)
+        list.push_back(binding(c));
+    }
+    for (const LinkBlueprint& l : node.links) {
+      void* d = r.components.find(*l.type);
+      if (d == nullptr) continue;
+      if (l.slot < 0) {
+        *l.property->object(d) = object(l.node);
+        continue;
+      }
+      std::vector<SceneObject>& list = *l.property->objects(d);
+      if (list.size() <= static_cast<size_t>(l.slot)) list.resize(static_cast<size_t>(l.slot) + 1);
+      list[static_cast<size_t>(l.slot)] = object(l.node);
+    }
     for (size_t si = 0; si < node.scripts.size(); ++si) {
       GameScript& s = *records_[built[n].index].scripts[si];
       for (const FieldAssignment& a : node.scripts[si].fields) {
@@ -177,10 +199,11 @@ void World::activateStaged(const std::vector<ObjectId>& built) {
     records_[id.index].staged = false;
     appendToOrder(id.index);
   }
-  std::vector<GameScript*> toLoad;
+  // OnLoad to the whole scene first; then the actions of its objects' onActivate.
+  Activation activation;
   for (ObjectId id : built)
-    if (records_[id.index].parent == kNone) refreshHierarchy(id.index, toLoad);
-  sendOnLoad(toLoad);
+    if (records_[id.index].parent == kNone) refreshHierarchy(id.index, activation);
+  finishActivation(activation);
 }
 
 void World::discardStaged(const std::vector<ObjectId>& built) {

@@ -17,7 +17,8 @@ void World::step() {
   // 3. Time, with the time scale as last written.
   clock_.advance();
 
-  // 4. OnBegin, once, before a script's first frame.
+  // 4. OnBegin, once, before a script's first frame. The list holds only scripts that have
+  // not begun, so a frame does not walk every script twice.
   refreshDispatch();
   {
     const auto& list = dispatch_;
@@ -28,6 +29,8 @@ void World::step() {
         s->OnBegin();
       }
     }
+    if (!dispatchDirty_)
+      std::erase_if(dispatch_, [](GameScript* s) { return ScriptAccess::begun(*s); });
   }
 
   // 5. Physics on scaled time, then its events (and scripted ones) in the order produced.
@@ -52,10 +55,12 @@ void World::step() {
 
   // 7. Due timed calls, then routines whose wait has ended; then clip players advance on
   // scaled time and pose their objects, so what the game wrote this frame (a slider scrubbing
-  // a clip) shows in this frame and OnAfterFrame sees the posed objects.
+  // a clip) shows in this frame and OnAfterFrame sees the posed objects. Guide arrows follow
+  // last, over carriers in their place for the frame.
   scheduler_.runDueCalls(clock_.now());
   scheduler_.runDueRoutines(clock_.now(), clock_.frameCount());
   clipAnimator_.step(*this, clock_.deltaTime());
+  guideArrows_.step(*this);
 
   // 8. OnAfterFrame.
   refreshDispatch();

@@ -10,13 +10,17 @@ bool World::activeParent(uint32_t index) const {
 }
 
 // Recomputes active-in-hierarchy below `index`. Scripts that become inactive lose their
-// routines; scripts that become active for the first time are collected for OnLoad.
-void World::refreshHierarchy(uint32_t index, std::vector<GameScript*>& toLoad) {
+// routines; scripts that become active for the first time are collected for OnLoad, objects
+// that become active with scene events for their onActivate.
+void World::refreshHierarchy(uint32_t index, Activation& activation) {
+  std::vector<GameScript*>& toLoad = activation.toLoad;
   Record& r = records_[index];
   bool active = !r.staged && r.activeSelf && activeParent(index);
   bool changed = active != r.activeInHierarchy;
   r.activeInHierarchy = active;
   if (changed) markChanged(index);
+  if (changed && active && r.components.has<EventsData>())
+    activation.activated.push_back(idOf(index));
   if (changed || active) {
     for (auto& s : r.scripts) {
       ScriptAccess::setActiveInHierarchy(*s, active);
@@ -30,7 +34,7 @@ void World::refreshHierarchy(uint32_t index, std::vector<GameScript*>& toLoad) {
   }
   // Children can only change when this object did (or when it was just created).
   for (size_t i = 0; i < records_[index].children.size(); ++i)
-    refreshHierarchy(records_[index].children[i], toLoad);
+    refreshHierarchy(records_[index].children[i], activation);
 }
 
 void World::sendOnLoad(const std::vector<GameScript*>& scripts) {
@@ -44,9 +48,9 @@ void World::setActive(ObjectId id, bool active) {
   Record* r = use(id);
   if (r == nullptr || r->activeSelf == active) return;
   r->activeSelf = active;
-  std::vector<GameScript*> toLoad;
-  refreshHierarchy(id.index, toLoad);
-  sendOnLoad(toLoad);
+  Activation activation;
+  refreshHierarchy(id.index, activation);
+  finishActivation(activation);
 }
 
 GameScript* World::addScript(SceneObject object, const ScriptType& type) {
@@ -78,7 +82,7 @@ void World::refreshDispatch() {
   afterDispatch_.clear();
   for (uint32_t i : order_) {
     for (auto& s : records_[i].scripts) {
-      dispatch_.push_back(s.get());
+      if (!ScriptAccess::begun(*s)) dispatch_.push_back(s.get());
       const ScriptType* t = s->type();
       if (t == nullptr || t->handlesFrame) frameDispatch_.push_back(s.get());
       if (t == nullptr || t->handlesAfterFrame) afterDispatch_.push_back(s.get());
@@ -111,6 +115,7 @@ void World::deliver(const PhysicsEvent& e) {
         break;
     }
   }
+  deliverToEvents(e);
 }
 
 bool World::click(SceneObject button) {
@@ -121,9 +126,8 @@ bool World::click(SceneObject button) {
   ++clicks_;
   // The handlers may change the button's bindings (by destroying it, say): walk a copy.
   std::vector<ClickBinding> bindings = r->components.onClick;
-  for (const ClickBinding& b : bindings) {
-    if (b.target.object.check()) b.op->call(*b.target.script, b.arg);
-  }
+  for (const ClickBinding& b : bindings)
+    run(b);
   return true;
 }
 

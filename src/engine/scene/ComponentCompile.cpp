@@ -28,11 +28,16 @@ std::string_view typeName(const Property& p) {
       return "[r, g, b] or [r, g, b, a]";
     case PropType::Link:
       return "an object path";
+    case PropType::Links:
+      return "a list of object paths";
+    case PropType::Integer:
+      return "a whole number";
     case PropType::BoolMap:
     case PropType::Clips:
       return "a JSON object";
     case PropType::Clicks:
-      return "a click binding";
+    case PropType::Bindings:
+      return "a binding or a list of them";
   }
   return "a value";
 }
@@ -183,25 +188,17 @@ void Compiler::compileComponent(size_t i, const ComponentKind& kind, const RawCo
       continue;
     }
     if (p.type == PropType::Clicks) {
-      compileClicks(i, c.properties[name], c.originOf(name), where());
+      compileBindings(c.properties[name], c.originOf(name), where(), bp_.objects[i].onClick);
       continue;
     }
-    if (p.type == PropType::Link) {
-      const Json& v = c.properties[name];
-      if (!v.is_string()) {
-        bad(fmt::format("'{}' takes {}, not {}", name, typeName(p), describeJson(v)));
-        continue;
-      }
-      std::string path = v.get<std::string>();
-      // An override written in the scene resolves from the scene, not from the prefab.
-      int base = c.originOf(name).base;
-      int node = resolve(path, base);
-      if (node < 0) {
-        bad(fmt::format("'{}': no object at '{}'; {}", name, path, pathHint(base)));
-        continue;
-      }
-      bp_.objects[i].links.push_back({kind.type, &p, node});
-      context.link(p.name, node);
+    if (p.type == PropType::Bindings) {
+      BindingsBlueprint b{kind.type, &p, {}};
+      compileBindings(c.properties[name], c.originOf(name), where(), b.actions);
+      bp_.objects[i].bindings.push_back(std::move(b));
+      continue;
+    }
+    if (p.type == PropType::Link || p.type == PropType::Links) {
+      compileLinks(i, kind, p, c, context, bad);
       continue;
     }
     if (std::optional<PropValue> v = readProperty(p, c, bad)) p.set(data.get(), *v);
@@ -215,6 +212,38 @@ void Compiler::compileComponent(size_t i, const ComponentKind& kind, const RawCo
   }
   oc.put(*kind.type, data.release());
   if (kind.check) kind.check(context);
+}
+
+// A Link takes one path, Links a list of them; each resolves to a node of the scene.
+void Compiler::compileLinks(size_t i, const ComponentKind& kind, const Property& p,
+                            const RawComponent& c, ObjectKindContext& context,
+                            const std::function<void(const std::string&)>& bad) {
+  std::string name(p.name);
+  const Json& v = c.properties[name];
+  bool list = p.type == PropType::Links;
+  bool paths = list ? v.is_array() : v.is_string();
+  for (size_t k = 0; list && paths && k < v.size(); ++k)
+    paths = v[k].is_string();
+  if (!paths) return bad(fmt::format("'{}' takes {}, not {}", name, typeName(p), describeJson(v)));
+  if (list && v.empty() && !p.required.empty()) return bad(std::string(p.required));
+  // An override written in the scene resolves from the scene, not from the prefab.
+  int base = c.originOf(name).base;
+  auto node = [&](const Json& path) {
+    std::string s = path.get<std::string>();
+    int n = resolve(s, base);
+    if (n < 0) bad(fmt::format("'{}': no object at '{}'; {}", name, s, pathHint(s, base)));
+    return n;
+  };
+  std::vector<LinkBlueprint>& links = bp_.objects[i].links;
+  if (!list) {
+    int n = node(v);
+    if (n < 0) return;
+    links.push_back({kind.type, &p, n});
+    context.link(p.name, n);
+    return;
+  }
+  for (size_t k = 0; k < v.size(); ++k)
+    if (int n = node(v[k]); n >= 0) links.push_back({kind.type, &p, n, static_cast<int>(k)});
 }
 
 std::optional<PropValue> Compiler::readProperty(
@@ -240,6 +269,21 @@ std::optional<PropValue> Compiler::readProperty(
       if (p.range.clamp) return PropValue(clampInto(p.range, f));
       bad(rangeFault(p, f));
       return std::nullopt;
+    }
+    case PropType::Integer: {
+      if (!v.is_number_integer()) return wrong();
+      // As a double, so that integers past 64 bits (kept unsigned) compare too.
+      double n = v.get<double>();
+      if (n < INT32_MIN || n > INT32_MAX) {
+        bad(fmt::format("'{}' takes whole numbers from {} to {}, not {}", p.name, INT32_MIN,
+                        INT32_MAX, v.dump()));
+        return std::nullopt;
+      }
+      if (!inRange(p.range, static_cast<float>(n))) {
+        bad(rangeFault(p, static_cast<float>(n)));
+        return std::nullopt;
+      }
+      return PropValue(static_cast<int>(v.get<int64_t>()));
     }
     case PropType::Bool:
       if (!v.is_boolean()) return wrong();
@@ -273,6 +317,11 @@ std::optional<PropValue> Compiler::readProperty(
       for (size_t k = 0; k < v.size(); ++k) {
         if (!v[k].is_number()) return wrong();
         rgba[k] = v[k].get<float>();
+        // A channel is a share of full brightness or opacity.
+        if (!(rgba[k] >= 0.0f && rgba[k] <= 1.0f)) {
+          bad(fmt::format("'{}' takes channels from 0 to 1, not {}", p.name, v[k].dump()));
+          return std::nullopt;
+        }
       }
       return PropValue(rgba);
     }
@@ -301,42 +350,121 @@ std::optional<PropValue> Compiler::readProperty(
       return PropValue(std::move(clips));
     }
     case PropType::Link:
+    case PropType::Links:
     case PropType::Clicks:
+    case PropType::Bindings:
       break;  // read by compileComponent
   }
   return std::nullopt;
 }
 
-// onClick: "path/Script.Operation", {"call": "path/Script.Operation", "arg": 3}, or a list.
-void Compiler::compileClicks(size_t i, const Json& v, const Origin& at, const std::string& where) {
+// A button's onClick or a scene event's actions: "path/Script.Operation",
+// {"call": "path/Script.Operation", "arg": 3}, {"enable": "path/Script"},
+// {"disable": "path/Script"}, {"activate": "path"}, {"deactivate": "path"},
+// {"destroy": "path"}, or a list of these.
+void Compiler::compileBindings(const Json& v, const Origin& at, const std::string& where,
+                               std::vector<ClickBlueprint>& out) {
   if (v.is_array()) {
     for (size_t k = 0; k < v.size(); ++k) {
       Origin each{at.file, at.pointer + "/" + std::to_string(k), at.base};
-      compileClick(i, v[k], each, where);
+      compileBinding(v[k], each, where, out);
     }
   } else {
-    compileClick(i, v, at, where);
+    compileBinding(v, at, where, out);
   }
 }
 
-void Compiler::compileClick(size_t i, const Json& v, const Origin& at, const std::string& where) {
+namespace {
+
+// The key of a switch binding, {"enable": …} or {"disable": …}; empty when it is none.
+std::string_view switchKey(const Json& v) {
+  if (!v.is_object() || v.size() != 1) return {};
+  if (v.contains("enable")) return "enable";
+  if (v.contains("disable")) return "disable";
+  return {};
+}
+
+// The key of an object binding, {"activate": …}, {"deactivate": …} or {"destroy": …}.
+std::optional<ClickBinding::Action> objectAction(const Json& v, std::string& key) {
+  if (!v.is_object() || v.size() != 1) return std::nullopt;
+  for (auto [name, action] : {std::pair{"activate", ClickBinding::Action::Activate},
+                              std::pair{"deactivate", ClickBinding::Action::Deactivate},
+                              std::pair{"destroy", ClickBinding::Action::Destroy}}) {
+    if (v.contains(name)) {
+      key = name;
+      return action;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Compiler::compileBinding(const Json& v, const Origin& at, const std::string& where,
+                              std::vector<ClickBlueprint>& out) {
   auto bad = [&](const std::string& sentence) {
     faults_.add(at.file, at.pointer, where + ": " + sentence);
   };
+  std::string objectKey;
+  if (std::optional<ClickBinding::Action> action = objectAction(v, objectKey)) {
+    const Json& target = v[objectKey];
+    if (!target.is_string() || target.get<std::string>().empty())
+      return bad(fmt::format("\"{}\" takes \"path\", not {}", objectKey, describeJson(target)));
+    std::string path = target.get<std::string>();
+    int n = resolve(path, at.base);
+    if (n < 0)
+      return bad(
+          fmt::format("{}: no object at '{}'; {}", objectKey, path, pathHint(path, at.base)));
+    out.push_back({ScriptNodeRef{n, -1}, nullptr, 0, *action});
+    return;
+  }
+  if (std::string_view key = switchKey(v); !key.empty()) {
+    const Json& target = v[std::string(key)];
+    std::string call = target.is_string() ? target.get<std::string>() : "";
+    size_t slash = call.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == call.size())
+      return bad(fmt::format("\"{}\" takes \"path/Script\", not {}", key, describeJson(target)));
+    std::string path = call.substr(0, slash);
+    std::string script = call.substr(slash + 1);
+    int n = resolve(path, at.base);
+    if (n < 0)
+      return bad(fmt::format("{}: no object at '{}'; {}", key, path, pathHint(path, at.base)));
+    const RawNode& node = *nodes_[static_cast<size_t>(n)];
+    for (size_t k = 0; k < node.scripts.size(); ++k) {
+      if (node.scripts[k].type != script) continue;
+      auto action = key == "enable" ? ClickBinding::Action::Enable : ClickBinding::Action::Disable;
+      out.push_back({ScriptNodeRef{n, static_cast<int>(k)}, nullptr, 0, action});
+      return;
+    }
+    return bad(
+        fmt::format("{}: object '{}' has no script {} to switch", key, objectPath(n), script));
+  }
   std::string call;
   std::optional<int> arg;
   if (v.is_string()) {
     call = v.get<std::string>();
   } else if (v.is_object() && v.contains("call") && v["call"].is_string()) {
+    for (const auto& [key, unused] : v.items())
+      if (key != "call" && key != "arg")
+        return bad(
+            fmt::format("unknown key '{}'; a call is {{\"call\": \"path/Script.Operation\", "
+                        "\"arg\": N}}",
+                        key));
     call = v["call"].get<std::string>();
     if (v.contains("arg")) {
-      if (!v["arg"].is_number_integer()) return bad("a click's \"arg\" must be an integer");
-      arg = v["arg"].get<int>();
+      const Json& a = v["arg"];
+      if (!a.is_number_integer()) return bad("a click's \"arg\" must be an integer");
+      // As a double, so that integers kept unsigned compare too.
+      if (a.get<double>() < INT32_MIN || a.get<double>() > INT32_MAX)
+        return bad(fmt::format("a click's \"arg\" takes whole numbers from {} to {}, not {}",
+                               INT32_MIN, INT32_MAX, a.dump()));
+      arg = a.get<int>();
     }
   } else {
     return bad(
-        "a click binding is \"path/Script.Operation\" or {\"call\": \"path/Script.Operation\", "
-        "\"arg\": N}");
+        "a binding is \"path/Script.Operation\", {\"call\": \"path/Script.Operation\", "
+        "\"arg\": N}, {\"enable\": \"path/Script\"}, {\"disable\": \"path/Script\"}, "
+        "{\"activate\": \"path\"}, {\"deactivate\": \"path\"} or {\"destroy\": \"path\"}");
   }
   size_t slash = call.rfind('/');
   size_t dot = call.find('.', slash == std::string::npos ? 0 : slash);
@@ -346,8 +474,7 @@ void Compiler::compileClick(size_t i, const Json& v, const Origin& at, const std
   std::string script = call.substr(slash + 1, dot - slash - 1);
   std::string opName = call.substr(dot + 1);
   int n = resolve(path, at.base);
-  if (n < 0)
-    return bad(fmt::format("click target: no object at '{}'; {}", path, pathHint(at.base)));
+  if (n < 0) return bad(fmt::format("call: no object at '{}'; {}", path, pathHint(path, at.base)));
   const RawNode& target = *nodes_[static_cast<size_t>(n)];
   for (size_t k = 0; k < target.scripts.size(); ++k) {
     if (target.scripts[k].type != script) continue;
@@ -356,8 +483,8 @@ void Compiler::compileClick(size_t i, const Json& v, const Origin& at, const std
     const OpInfo* op = t->op(opName);
     if (op == nullptr) return bad(fmt::format("{} has no operation '{}'", script, opName));
     if (arg && !op->takesInt) return bad(fmt::format("{}.{} takes no argument", script, opName));
-    bp_.objects[i].onClick.push_back({ScriptNodeRef{n, static_cast<int>(k)}, op, arg.value_or(0)});
+    out.push_back({ScriptNodeRef{n, static_cast<int>(k)}, op, arg.value_or(0)});
     return;
   }
-  bad(fmt::format("click target: object '{}' has no {}", objectPath(n), script));
+  bad(fmt::format("call: object '{}' has no {}", objectPath(n), script));
 }

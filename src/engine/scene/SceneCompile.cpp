@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "engine/host/JsonFile.hpp"
 #include "engine/kinds/Kinds.hpp"
 #include "engine/scene/SceneCompiler.hpp"
 
@@ -23,8 +24,18 @@ void Compiler::flatten(const RawNode& n, int parent) {
   parents_.push_back(parent);
   children_.emplace_back();
   byId_[n.id] = index;
-  // The first of several namesakes is the one a path finds.
-  firstNamed_.emplace(NamedChild{parent, n.name}, index);
+  // Paths name objects by their names, so two siblings of one name would make a path to
+  // either ambiguous. A nameless object is reported as such already.
+  auto [first, fresh] = firstNamed_.emplace(NamedChild{parent, n.name}, index);
+  if (!fresh && !n.name.empty()) {
+    const Origin& was = nodes_[static_cast<size_t>(first->second)]->placed;
+    std::string wasAt = was.pointer.str();
+    faults_.add(n.placed.file, n.placed.pointer,
+                fmt::format("object '{}' has the name of an earlier sibling ({}: {}); a path "
+                            "cannot tell them apart, so rename one",
+                            objectPath(index), static_cast<const std::string&>(was.file),
+                            wasAt.empty() ? "/" : wasAt));
+  }
   if (parent >= 0) children_[static_cast<size_t>(parent)].push_back(index);
   for (const auto& c : n.children)
     flatten(*c, index);
@@ -37,8 +48,12 @@ std::string Compiler::objectPath(int index) const {
   return p;
 }
 
-// A path from the top level (base -1) or from the prefab root `base`; -1 when absent.
 int Compiler::resolve(std::string_view path, int base) const {
+  // A path from "/" names the scene's objects also inside a prefab: a truck's gauge on the HUD.
+  if (path.starts_with('/')) {
+    path.remove_prefix(1);
+    base = -1;
+  }
   if (path.empty()) return -1;
   std::vector<std::string_view> parts;
   for (size_t start = 0;;) {
@@ -63,9 +78,11 @@ int Compiler::resolve(std::string_view path, int base) const {
   return at;
 }
 
-std::string Compiler::pathHint(int base) const {
+std::string Compiler::pathHint(std::string_view path, int base) const {
+  if (path.starts_with('/')) return "a path from \"/\" is read from the scene's top-level objects";
   return base < 0 ? "paths start at the scene's top-level objects"
-                  : "inside a prefab, paths start below its root (\".\" is the root)";
+                  : "inside a prefab, paths start below its root (\".\" is the root; \"/\" the "
+                    "scene's top level)";
 }
 
 void Compiler::compileNode(size_t i) {
@@ -176,7 +193,7 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
     if (n < 0) {
       faults_.add(raw.origin.file, raw.origin.pointer,
                   fmt::format("{}: field '{}': no object at '{}'; {}", owner.str(), f.name, p,
-                              pathHint(raw.origin.base)));
+                              pathHint(p, raw.origin.base)));
       return std::nullopt;
     }
     return n;
@@ -268,9 +285,25 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
   std::string named;
   if (v.is_object()) {
     if (!v.contains("path") || !v["path"].is_string()) return wrong();
+    for (const auto& [key, unused] : v.items()) {
+      if (key != "path" && key != "component") {
+        faults_.add(raw.origin.file, raw.origin.pointer + "/" + escapePointerKey(key),
+                    fmt::format("{}: field '{}': unknown key '{}'; a reference is {{\"path\": "
+                                "…, \"component\": …}}",
+                                owner.str(), f.name, key));
+        return std::nullopt;
+      }
+    }
     path = v["path"];
-    if (v.contains("component") && v["component"].is_string())
+    if (v.contains("component")) {
+      if (!v["component"].is_string()) {
+        faults_.add(raw.origin.file, raw.origin.pointer + "/component",
+                    fmt::format("{}: field '{}': \"component\" names a type, not {}", owner.str(),
+                                f.name, describeJson(v["component"])));
+        return std::nullopt;
+      }
       named = v["component"].get<std::string>();
+    }
   } else if (!v.is_string()) {
     return wrong();
   }

@@ -20,9 +20,11 @@ class Compiler {
 
   Blueprint run(const std::vector<std::unique_ptr<RawNode>>& roots);
   std::string objectPath(int index) const;
-  // A path from the top level (base -1) or from the prefab root `base`; -1 when absent.
+  // A path from the top level (base -1) or from the prefab root `base`; one that starts with
+  // "/" from the top level wherever it is written. -1 when absent.
   int resolve(std::string_view path, int base) const;
-  std::string pathHint(int base) const;
+  // Where an unresolved path was looked for.
+  std::string pathHint(std::string_view path, int base) const;
 
   const RawNode& node(int index) const { return *nodes_[static_cast<size_t>(index)]; }
   int parentOf(int index) const { return parents_[static_cast<size_t>(index)]; }
@@ -40,10 +42,15 @@ class Compiler {
   void compileComponents(size_t i);
   void compileComponent(size_t i, const ComponentKind& kind, const RawComponent& c,
                         class ObjectKindContext& context);
+  void compileLinks(size_t i, const ComponentKind& kind, const Property& p, const RawComponent& c,
+                    class ObjectKindContext& context,
+                    const std::function<void(const std::string&)>& bad);
   std::optional<PropValue> readProperty(const Property& p, const RawComponent& c,
                                         const std::function<void(const std::string&)>& bad);
-  void compileClicks(size_t i, const Json& v, const Origin& at, const std::string& where);
-  void compileClick(size_t i, const Json& v, const Origin& at, const std::string& where);
+  void compileBindings(const Json& v, const Origin& at, const std::string& where,
+                       std::vector<ClickBlueprint>& out);
+  void compileBinding(const Json& v, const Origin& at, const std::string& where,
+                      std::vector<ClickBlueprint>& out);
   void compileFields(size_t i, const RawScript& rs, ScriptBlueprint& sb);
   std::optional<BlueprintValue> convert(const FieldInfo& f, const RawValue& raw,
                                         const struct Owner& owner);

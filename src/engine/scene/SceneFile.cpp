@@ -45,6 +45,11 @@ BuildList loadBuildList(const fs::path& contentDir, const Registry& registry) {
                          ": /: the build list is {\"scenes\": [{\"name\": …, \"file\": …}, …]}");
     return out;
   }
+  for (const auto& [key, unused] : doc.items())
+    if (key != "scenes")
+      out.faults.push_back(
+          fmt::format("{}: /{}: unknown key '{}'; the build list has only \"scenes\"", shown,
+                      escapePointerKey(key), key));
   const Json& scenes = doc["scenes"];
   if (scenes.empty())
     out.faults.push_back(shown + ": /scenes: the build list is empty; list the game's scenes");
@@ -57,6 +62,11 @@ BuildList loadBuildList(const fs::path& contentDir, const Registry& registry) {
           fmt::format("{}: /scenes/{}: each scene needs a \"name\" and a \"file\"", shown, i));
       continue;
     }
+    for (const auto& [key, unused] : s.items())
+      if (key != "name" && key != "file")
+        out.faults.push_back(fmt::format(
+            "{}: /scenes/{}/{}: unknown key '{}'; a scene has a \"name\" and a \"file\"", shown, i,
+            escapePointerKey(key), key));
     std::string name = s["name"].get<std::string>();
     for (const SceneEntry& e : out.scenes)
       if (e.name == name)

@@ -124,6 +124,9 @@ struct RawNode {
   Vec3 rotation;  // Euler degrees
   Vec3 scale = Vec3::one();
   Origin origin;
+  // Where the object's entry sits in its parent's list: for a prefab instance, in the file
+  // that names the prefab, not the prefab's own root.
+  Origin placed;
   std::map<std::string, RawComponent> components;
   std::vector<RawScript> scripts;
   std::vector<std::unique_ptr<RawNode>> children;

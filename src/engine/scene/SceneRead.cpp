@@ -177,6 +177,7 @@ class Reader {
       node->id = nextId_++;
       if (prefabRoot) base = node->id;
       node->origin = {file, ptr, base};
+      node->placed = node->origin;
       if (!j.contains("name") || !j["name"].is_string() ||
           j["name"].get_ref<const std::string&>().empty()) {
         faults_.add(file, joinPointer(ptr, "name"),
@@ -235,6 +236,7 @@ class Reader {
                                                JsonPointer(pointers_), -1, true, depth);
     stack_.pop_back();
     if (!node) return nullptr;
+    node->placed = {file, ptr, base};
     if (j.contains("overrides"))
       applyOverrides(*node, j["overrides"], {file, joinPointer(ptr, "overrides"), base});
     return node;
@@ -358,6 +360,8 @@ class Reader {
 
   static RawNode* descend(RawNode& root, const std::string& path) {
     if (path == ".") return &root;
+    // Only "." names the root: an empty path is a slip, not another way to write it.
+    if (path.empty()) return nullptr;
     RawNode* at = &root;
     std::stringstream parts(path);
     std::string part;

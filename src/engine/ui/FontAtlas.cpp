@@ -9,8 +9,21 @@
 
 namespace {
 
-constexpr int kFirst = 32;
 constexpr int kRows = 4;
+
+// The code points baked, each range into its own band of the bitmap, in glyph order.
+struct Baked {
+  char32_t first;
+  int count;
+};
+constexpr Baked kBaked[] = {{32, 224}, {0x2190, 4}, {0x25B2, 15}};
+
+constexpr int bakedCount() {
+  int n = 0;
+  for (const Baked& b : kBaked)
+    n += b.count;
+  return n;
+}
 
 // Where Debian and other systems keep DejaVu Sans.
 const char* const kFontPlaces[] = {
@@ -35,10 +48,16 @@ unsigned nextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-// Baked glyphs cover 32..255; anything else shows as '?'.
-int glyphIndex(unsigned cp) {
-  if (cp < kFirst || cp > 255 || (cp >= 127 && cp < 160)) cp = '?';
-  return static_cast<int>(cp) - kFirst;
+// The glyph of a code point; the C1 controls and what was not baked show as '?'.
+int glyphIndex(char32_t cp) {
+  if (cp >= 127 && cp < 160) cp = '?';
+  int at = 0;
+  for (const Baked& b : kBaked) {
+    if (cp >= b.first && cp < b.first + static_cast<char32_t>(b.count))
+      return at + static_cast<int>(cp - b.first);
+    at += b.count;
+  }
+  return '?' - static_cast<int>(kBaked[0].first);
 }
 
 }  // namespace
@@ -60,22 +79,38 @@ FontAtlas::FontAtlas(const std::filesystem::path& file) {
   if (ttf.empty() ||
       stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)) == 0)
     throw std::runtime_error("ui: " + file.string() + " is not a readable font");
+  static_assert(bakedCount() == kGlyphs, "every baked code point has its glyph");
   bitmap_.assign(static_cast<size_t>(kSize) * kSize, 0);
-  std::array<stbtt_bakedchar, 224> baked{};
-  int used = stbtt_BakeFontBitmap(ttf.data(), 0, kBakedPixels, bitmap_.data(), kSize, kSize - kRows,
-                                  kFirst, static_cast<int>(baked.size()), baked.data());
-  if (used <= 0) throw std::runtime_error("ui: the glyphs of " + file.string() + " do not fit");
+  // Each range is baked below the last; the baker works on whole rows, so a band is a slice of
+  // the bitmap with the same row length.
+  int top = 0;
+  size_t next = 0;
+  for (const Baked& range : kBaked) {
+    std::vector<stbtt_bakedchar> baked(static_cast<size_t>(range.count));
+    int used = stbtt_BakeFontBitmap(
+        ttf.data(), 0, kBakedPixels, bitmap_.data() + static_cast<size_t>(top) * kSize, kSize,
+        kSize - kRows - top, static_cast<int>(range.first), range.count, baked.data());
+    if (used <= 0) throw std::runtime_error("ui: the glyphs of " + file.string() + " do not fit");
+    for (const stbtt_bakedchar& b : baked) {
+      auto y = [&](unsigned short v) { return static_cast<unsigned short>(v + top); };
+      glyphs_[next++] = {b.x0, y(b.y0), b.x1, y(b.y1), b.xoff, b.yoff, b.xadvance};
+    }
+    top += used;
+  }
   for (size_t i = static_cast<size_t>(kSize) * (kSize - kRows); i < bitmap_.size(); ++i)
     bitmap_[i] = 255;
-  for (size_t i = 0; i < baked.size(); ++i) {
-    const stbtt_bakedchar& b = baked[i];
-    glyphs_[i] = {b.x0, b.y0, b.x1, b.y1, b.xoff, b.yoff, b.xadvance};
-  }
   int ascent = 0;
   int descent = 0;
   int lineGap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
   ascent_ = static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, kBakedPixels);
+}
+
+bool FontAtlas::draws(char32_t codePoint) {
+  if (codePoint < 32 || (codePoint >= 127 && codePoint < 160)) return false;
+  for (const Baked& b : kBaked)
+    if (codePoint >= b.first && codePoint < b.first + static_cast<char32_t>(b.count)) return true;
+  return false;
 }
 
 float FontAtlas::width(std::string_view utf8, float pixels) const {

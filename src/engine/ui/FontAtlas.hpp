@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-// One font baked into a single-channel bitmap (Latin-1), measured and laid out in pixels at
-// any size by scaling the baked glyphs.
+// One font baked into a single-channel bitmap (Latin-1, and the arrows and triangles buttons
+// point with), measured and laid out in pixels at any size by scaling the baked glyphs.
 class FontAtlas {
  public:
   static constexpr int kSize = 1024;
@@ -21,6 +21,9 @@ class FontAtlas {
   static FontAtlas loadDefault();
   // Throws std::runtime_error when the file cannot be read or holds no font.
   explicit FontAtlas(const std::filesystem::path& file);
+
+  // Whether text may use the code point: anything else shows as '?'.
+  static bool draws(char32_t codePoint);
 
   float width(std::string_view utf8, float pixels) const;
   // The glyph quads of a line whose baseline starts at (x, y).
@@ -40,7 +43,10 @@ class FontAtlas {
     float xoff, yoff, xadvance;
   };
 
+  // Latin-1 from 32, then ← ↑ → ↓, then the triangles ▲ to ◀.
+  static constexpr int kGlyphs = 224 + 4 + 15;
+
   std::vector<unsigned char> bitmap_;
-  std::array<Glyph, 224> glyphs_{};
+  std::array<Glyph, kGlyphs> glyphs_{};
   float ascent_ = 0.0f;
 };

@@ -21,6 +21,8 @@ constexpr float kWheelSize = 220.0f;
 constexpr float kDriveButtonSize = 120.0f;
 constexpr float kTextPixels = 28.0f;
 constexpr float kLabelPixels = 26.0f;
+constexpr float kIconPixels = 60.0f;      // a drive button's label of one sign, an arrow
+constexpr float kBarLabelPixels = 20.0f;  // at most: less in a bar too thin for it
 constexpr int kGridColumns = 5;
 constexpr int kGridAtLeast = 5;
 constexpr UiColor kPanelColor{0.10f, 0.12f, 0.16f, 1.0f};
@@ -28,6 +30,14 @@ constexpr UiColor kPanelColor{0.10f, 0.12f, 0.16f, 1.0f};
 std::optional<RectData> rectOf(const ObjectComponents& c) {
   const RectData* r = c.get<RectData>();
   return r ? std::optional<RectData>(*r) : std::nullopt;
+}
+
+// One character (a sign such as an arrow) rather than a word.
+bool oneCharacter(std::string_view utf8) {
+  int count = 0;
+  for (char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  return count == 1;
 }
 
 bool isWidget(const ObjectComponents& c) {
@@ -121,7 +131,7 @@ class Builder {
       // Its text is its label, as for a button.
       n.kind = UiElement::Kind::DriveButton;
       n.text = c.get<TextData>() ? c.get<TextData>()->text : world_.name(id);
-      n.fontPixels = kLabelPixels * s_;
+      n.fontPixels = (oneCharacter(n.text) ? kIconPixels : kLabelPixels) * s_;
       n.amount = c.get<DriveButtonData>()->held ? 1.0f : 0.0f;
     } else if (c.get<TextData>()) {
       n.kind = UiElement::Kind::Text;
@@ -132,6 +142,9 @@ class Builder {
       n.amount = c.get<ImageData>()->fillAmount;
       if (const auto& rgba = c.get<ImageData>()->color)
         n.fill = UiColor{(*rgba)[0], (*rgba)[1], (*rgba)[2], (*rgba)[3]};
+      if (!c.get<ImageData>()->label.empty()) {
+        n.lines = {c.get<ImageData>()->label};
+      }
     } else if (c.get<SliderData>()) {
       n.kind = UiElement::Kind::Slider;
       n.amount = c.get<SliderData>()->value;
@@ -267,6 +280,8 @@ class Builder {
       n.w = std::max(n.ownW, n.flowW) + 2.0f * pad;
       n.h = n.ownH + (n.ownH > 0.0f && n.flowH > 0.0f ? gap : 0.0f) + n.flowH + 2.0f * pad;
     }
+    if (n.kind == UiElement::Kind::Image && !n.lines.empty())
+      n.fontPixels = std::min(kBarLabelPixels * s_, n.h / UiLayout::kLineSpacing);
   }
 
   // A child's rectangle by its `Rect` inside the parent's.

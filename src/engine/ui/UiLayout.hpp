@@ -50,7 +50,7 @@ struct UiElement {
   UiRect content;
   // Drawn behind the content: a `Rect`'s colour, or the default of a framed panel.
   std::optional<UiColor> background;
-  // Text, or a button's label, wrapped to the rectangle.
+  // Text, or a button's or an image's label, wrapped to the rectangle.
   std::vector<std::string> lines;
   float fontPixels = 0.0f;
   // An image's fill amount or a slider's value, 0..1; a wheel's turn, -1..1; 1 for a held

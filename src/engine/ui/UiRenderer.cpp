@@ -136,6 +136,7 @@ void UiRenderer::element(const UiElement& e) {
       } else {
         rect(r, kTrack);
         rect({r.x, r.y, r.w * e.amount, r.h}, e.fill.value_or(kFill));
+        text(e.lines, r, e.fontPixels, kTextColor);
       }
       break;
     case UiElement::Kind::Slider: {

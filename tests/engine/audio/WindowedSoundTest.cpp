@@ -21,11 +21,6 @@
 
 namespace fs = std::filesystem;
 
-// Mesa's software driver keeps allocations for the life of the process (see WindowTest).
-extern "C" const char* __lsan_default_options() {
-  return "detect_leaks=0";
-}
-
 namespace {
 
 const fs::path kDrive = fs::path(FT_TEST_DATA_DIR) / "scenes/sound";

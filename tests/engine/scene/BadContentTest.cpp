@@ -47,6 +47,39 @@ std::string nestedChildren(int depth) {
   return R"({"objects": [)" + open + R"({"name": "Leaf"})" + close + "]}";
 }
 
+// A content folder of one scene whose file is `scene`, and prefabs/p.json when `prefab` is given.
+std::function<void(const TempContent&)> sceneOf(std::string scene, std::string prefab = {}) {
+  return [scene, prefab](const TempContent& c) {
+    c.write("scenes.json", oneScene());
+    c.write("s.json", scene);
+    if (!prefab.empty()) c.write("prefabs/p.json", prefab);
+  };
+}
+
+// A scene of one object "A" carrying `scripts` and `components` (JSON text of each).
+std::function<void(const TempContent&)> objectA(const std::string& components,
+                                                const std::string& scripts = "[]") {
+  return sceneOf(R"({"objects": [{"name": "A", "components": )" + components + R"(, "scripts": )" +
+                 scripts + "}]}");
+}
+
+// Object "A" with a Text and a Counter, and a Button whose onClick is `binding`.
+std::function<void(const TempContent&)> clickOn(const std::string& binding) {
+  return objectA(R"({"Text": {}, "Button": {"onClick": )" + binding + "}}",
+                 R"([{"type": "Counter", "fields": {"label": "A"}}])");
+}
+
+// Object "A" with a Text and a Counter whose fields add `fields` (JSON members) to its label.
+std::function<void(const TempContent&)> counterWith(const std::string& fields) {
+  return objectA(R"({"Text": {}})",
+                 R"([{"type": "Counter", "fields": {"label": "A", )" + fields + "}}]");
+}
+
+std::string nestedLists(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') +
+         std::string(static_cast<size_t>(depth), ']');
+}
+
 struct BadContent {
   const char* what;
   // Writes the content folder (scenes.json included).
@@ -160,6 +193,235 @@ const BadContent kBadContent[] = {
        prefabChain(c, 20, 2);
      },
      "prefabs/p", "the scene grows past 20000 objects (while expanding prefab 'prefabs/p"},
+    // Values of the wrong kind.
+    {"a scene file that is a list", sceneOf("[1]"), "s.json: /",
+     "a scene file is an object with an \"objects\" list"},
+    {"a key beside the objects", sceneOf(R"({"objects": [], "version": 2})"), "s.json: /version",
+     "unknown key 'version'; a scene file has only \"objects\""},
+    {"an object entry that is a number", sceneOf(R"({"objects": [5]})"), "s.json: /objects/0",
+     "an object entry must be a JSON object"},
+    {"a tag that is a number", sceneOf(R"({"objects": [{"name": "A", "tag": 5}]})"),
+     "s.json: /objects/0/tag", "\"tag\" must be a string"},
+    {"active as a word", sceneOf(R"({"objects": [{"name": "A", "active": "yes"}]})"),
+     "s.json: /objects/0/active", "\"active\" must be true or false"},
+    {"a rotation of two numbers", sceneOf(R"({"objects": [{"name": "A", "rotation": [0, 0]}]})"),
+     "s.json: /objects/0/rotation", "\"rotation\" must be [x, y, z]"},
+    {"a scale holding a string", sceneOf(R"({"objects": [{"name": "A", "scale": ["1", 1, 1]}]})"),
+     "s.json: /objects/0/scale", "\"scale\" must be [x, y, z]"},
+    {"children as an object", sceneOf(R"({"objects": [{"name": "A", "children": {}}]})"),
+     "s.json: /objects/0/children", "\"children\" must be a list of objects"},
+    {"components as a list", objectA("[]"), "s.json: /objects/0/components",
+     "\"components\" must map component kinds to their properties"},
+    {"a component's properties as a number", objectA(R"({"Text": 3})"),
+     "s.json: /objects/0/components/Text", "the properties of Text must be a JSON object"},
+    {"scripts as an object", objectA("{}", "{}"), "s.json: /objects/0/scripts",
+     "\"scripts\" must be a list of"},
+    {"a script without a type", objectA("{}", R"([{"fields": {}}])"),
+     "s.json: /objects/0/scripts/0", "a script entry needs a \"type\" naming a script class"},
+    {"a script's switch as a word",
+     objectA(R"({"Text": {}})",
+             R"([{"type": "Counter", "enabled": "no", "fields": {"label": "A"}}])"),
+     "s.json: /objects/0/scripts/0/enabled", "\"enabled\" must be true or false"},
+    {"a script's fields as a list", objectA("{}", R"([{"type": "Counter", "fields": [1]}])"),
+     "s.json: /objects/0/scripts/0/fields", "\"fields\" must map field names to values"},
+    {"a misspelt key of a script", objectA("{}", R"([{"type": "Counter", "feilds": {}}])"),
+     "s.json: /objects/0/scripts/0/feilds", "unknown key 'feilds' on a script"},
+    {"a body type not among the choices", objectA(R"({"Body": {"type": "floating"}})"),
+     "s.json: /objects/0/components/Body/type",
+     "'type' is static, dynamic or kinematic, not 'floating'"},
+    {"a colour holding a string", objectA(R"({"Light": {"color": [1, "x", 0]}})"),
+     "s.json: /objects/0/components/Light/color",
+     "'color' takes [r, g, b] or [r, g, b, a], not a list"},
+    {"an unknown property of a component", objectA(R"({"Text": {"txt": "a"}})"),
+     "s.json: /objects/0/components/Text/txt", "object 'A', Text: unknown property 'txt'"},
+    // Numbers out of their range.
+    {"a body's mass below zero", objectA(R"({"Body": {"mass": -2}, "BoxCollider": {}})"),
+     "s.json: /objects/0/components/Body/mass", "'mass' must be above 0 kg, not -2"},
+    {"a field of view past 180 degrees", objectA(R"({"Camera": {"fieldOfView": 200}})"),
+     "s.json: /objects/0/components/Camera/fieldOfView",
+     "'fieldOfView' is in degrees, above 0 to 180, not 200"},
+    {"a camera's far plane before its near one", objectA(R"({"Camera": {"near": 10, "far": 5}})"),
+     "s.json: /objects/0/components/Camera/far", "'far' must be beyond 'near'"},
+    {"a colour channel past 1", objectA(R"({"Light": {"color": [2, 0, 0]}})"),
+     "s.json: /objects/0/components/Light/color", "'color' takes channels from 0 to 1, not 2"},
+    {"a colour channel below 0", objectA(R"({"Image": {"color": [0, 0, 0, -0.5]}})"),
+     "s.json: /objects/0/components/Image/color", "'color' takes channels from 0 to 1, not -0.5"},
+    {"a count below zero", objectA(R"({"Events": {"maxRuns": -1}})"),
+     "s.json: /objects/0/components/Events/maxRuns", "'maxRuns' must be at least 0"},
+    {"a count past the game's integers", objectA(R"({"Events": {"maxRuns": 5000000000}})"),
+     "s.json: /objects/0/components/Events/maxRuns",
+     "'maxRuns' takes whole numbers from -2147483648 to 2147483647, not 5000000000"},
+    {"a count with a fraction", objectA(R"({"Events": {"maxRuns": 1.5}})"),
+     "s.json: /objects/0/components/Events/maxRuns",
+     "'maxRuns' takes a whole number, not a number with a fraction"},
+    {"a number just past a float", objectA(R"({"Light": {"intensity": 3.5e38}})"),
+     "s.json: /objects/0/components/Light/intensity", "the number 3.5e+38 is too large"},
+    {"a field at the least 64-bit integer", counterWith(R"("step": -9223372036854775808)"),
+     "s.json: /objects/0/scripts/0/fields/step",
+     "field 'step' takes integers from -2147483648 to 2147483647, not -9223372036854775808"},
+    // Nulls where values belong.
+    {"a name written as null", sceneOf(R"({"objects": [{"name": null}]})"),
+     "s.json: /objects/0/name", "every object needs a \"name\" (a non-empty string)"},
+    {"a position written as null", sceneOf(R"({"objects": [{"name": "A", "position": null}]})"),
+     "s.json: /objects/0/position", "\"position\" must be [x, y, z]"},
+    {"a property written as null", objectA(R"({"Light": {"intensity": null}})"),
+     "s.json: /objects/0/components/Light/intensity", "'intensity' takes a number, not null"},
+    {"an integer field written as null", counterWith(R"("step": null)"),
+     "s.json: /objects/0/scripts/0/fields/step", "field 'step' takes integer, not null"},
+    {"a scene entry's name written as null",
+     [](const TempContent& c) {
+       c.write("scenes.json", R"({"scenes": [{"name": null, "file": "s.json"}]})");
+     },
+     "scenes.json: /scenes/0", "each scene needs a \"name\" and a \"file\""},
+    // References to what is not there.
+    {"a list entry naming no object", counterWith(R"("extras": ["A", "B"])"),
+     "s.json: /objects/0/scripts/0/fields/extras", "field 'extras': no object at 'B'"},
+    {"a reference whose path is a number",
+     objectA("{}", R"([{"type": "Bumper", "fields": {"counter": {"path": 5}}}])"),
+     "s.json: /objects/0/scripts/0/fields/counter", "field 'counter' takes"},
+    {"a reference with a misspelt key",
+     objectA(R"({"Text": {}})", R"([{"type": "Counter", "fields": {"label": "A"}},
+             {"type": "Bumper", "fields": {"counter": {"path": "A", "comp": "Counter"}}}])"),
+     "s.json: /objects/0/scripts/1/fields/counter/comp", "unknown key 'comp'; a reference is"},
+    {"a reference naming another script type",
+     objectA(R"({"Text": {}})", R"([{"type": "Counter", "fields": {"label": "A"}},
+             {"type": "Bumper", "fields": {"counter": {"path": "A", "component": "Bumper"}}}])"),
+     "s.json: /objects/0/scripts/1/fields/counter",
+     "field 'counter' takes a Counter, not a Bumper"},
+    {"a reference whose type is not a string",
+     objectA(R"({"Text": {}})", R"([{"type": "Counter", "fields": {"label": "A"}},
+             {"type": "Bumper", "fields": {"counter": {"path": "A", "component": 1}}}])"),
+     "s.json: /objects/0/scripts/1/fields/counter/component",
+     "\"component\" names a type, not an integer"},
+    {"a link naming no object", objectA(R"({"Camera": {}, "FollowCamera": {"target": "Nope"}})"),
+     "s.json: /objects/0/components/FollowCamera/target", "'target': no object at 'Nope'"},
+    {"a path from the top inside a prefab naming no object",
+     sceneOf(
+         R"({"objects": [{"prefab": "prefabs/p.json"}]})",
+         R"({"name": "P", "scripts": [{"type": "Bumper", "fields": {"dia_success": "/Nope"}}]})"),
+     "prefabs/p.json: /scripts/0/fields/dia_success",
+     "no object at '/Nope'; a path from \"/\" is read from the scene's top-level objects"},
+    // Prefabs.
+    {"a prefab named by a number", sceneOf(R"({"objects": [{"prefab": 5}]})"),
+     "s.json: /objects/0/prefab", "\"prefab\" must be a path inside the content folder"},
+    {"a prefab that is not JSON", sceneOf(R"({"objects": [{"prefab": "prefabs/p.json"}]})", "{"),
+     "prefabs/p.json: /", "not valid JSON"},
+    {"a prefab that is a list", sceneOf(R"({"objects": [{"prefab": "prefabs/p.json"}]})", "[]"),
+     "prefabs/p.json: /", "an object entry must be a JSON object"},
+    {"a prefab whose root has no name",
+     sceneOf(R"({"objects": [{"prefab": "prefabs/p.json"}]})", R"({"tag": "t"})"),
+     "prefabs/p.json: /name", "every object needs a \"name\""},
+    {"an override of no object",
+     sceneOf(R"({"objects": [{"prefab": "prefabs/p.json", "overrides": {"Nope": {}}}]})",
+             R"({"name": "P"})"),
+     "s.json: /objects/0/overrides/Nope", "the prefab has no object at 'Nope'"},
+    {"an override with an empty path",
+     sceneOf(R"({"objects": [{"prefab": "prefabs/p.json", "overrides": {"": {"tag": "t"}}}]})",
+             R"({"name": "P"})"),
+     "s.json: /objects/0/overrides/", "the prefab has no object at ''"},
+    {"an override that is not an object",
+     sceneOf(R"({"objects": [{"prefab": "prefabs/p.json", "overrides": {".": 3}}]})",
+             R"({"name": "P"})"),
+     "s.json: /objects/0/overrides/.", "an override must be a JSON object"},
+    {"an override of children",
+     sceneOf(R"({"objects": [{"prefab": "prefabs/p.json", "overrides": {".": {"children": []}}}]})",
+             R"({"name": "P"})"),
+     "s.json: /objects/0/overrides/./children", "\"children\" cannot be overridden"},
+    {"an override of a script the object lacks",
+     sceneOf(
+         R"({"objects": [{"prefab": "prefabs/p.json", "overrides": {".": {"scripts": {"Counter": {}}}}}]})",
+         R"({"name": "P"})"),
+     "s.json: /objects/0/overrides/./scripts/Counter", "object 'P' has no Counter to override"},
+    {"overrides on an object that is no instance",
+     sceneOf(R"({"objects": [{"name": "A", "overrides": {}}]})"), "s.json: /objects/0/overrides",
+     "\"overrides\" belongs on a prefab instance"},
+    {"a prefab that is a link to nowhere",
+     [](const TempContent& c) {
+       c.write("scenes.json", oneScene());
+       fs::create_symlink(c.dir() / "prefabs/gone.json", c.dir() / "prefabs/p.json");
+       c.write("s.json", R"({"objects": [{"prefab": "prefabs/p.json"}]})");
+     },
+     "s.json: /objects/0/prefab", "cannot be read; check that it exists"},
+    {"a pipe as a prefab",
+     [](const TempContent& c) {
+       c.write("scenes.json", oneScene());
+       ::mkfifo((c.dir() / "prefabs/pipe.json").c_str(), 0600);
+       c.write("s.json", R"({"objects": [{"prefab": "prefabs/pipe.json"}]})");
+     },
+     "prefabs/pipe.json: /", "the file is a device, pipe or socket, not a file"},
+    // Names and keys written twice.
+    {"two top-level objects of one name", sceneOf(R"({"objects": [{"name": "A"}, {"name": "A"}]})"),
+     "s.json: /objects/1", "object 'A' has the name of an earlier sibling ("},
+    {"a child named like one its prefab brings",
+     sceneOf(R"({"objects": [{"prefab": "prefabs/p.json", "children": [{"name": "Cab"}]}]})",
+             R"({"name": "P", "children": [{"name": "Cab"}]})"),
+     "s.json: /objects/0/children/0", "object 'P/Cab' has the name of an earlier sibling ("},
+    {"two instances of a prefab left with its name",
+     sceneOf(R"({"objects": [{"prefab": "prefabs/p.json"}, {"prefab": "prefabs/p.json"}]})",
+             R"({"name": "P"})"),
+     "s.json: /objects/1", "object 'P' has the name of an earlier sibling ("},
+    {"a key written twice in a prefab",
+     sceneOf(R"({"objects": [{"prefab": "prefabs/p.json"}]})", R"({"name": "P", "name": "Q"})"),
+     "prefabs/p.json: /name", "the key 'name' is written twice in one object; keep one"},
+    {"a key with a slash written twice", objectA(R"({"a/b": {}, "a/b": {}})"),
+     "s.json: /objects/0/components/a~1b", "the key 'a/b' is written twice"},
+    {"a misspelt key of the build list",
+     [](const TempContent& c) {
+       c.write("scenes.json", R"({"scenes": [{"name": "S", "file": "s.json"}], "scene": []})");
+       c.write("s.json", R"({"objects": []})");
+     },
+     "scenes.json: /scene", "unknown key 'scene'; the build list has only \"scenes\""},
+    {"a misspelt key of a scene entry",
+     [](const TempContent& c) {
+       c.write("scenes.json", R"({"scenes": [{"name": "S", "file": "s.json", "fiel": "t.json"}]})");
+       c.write("s.json", R"({"objects": []})");
+     },
+     "scenes.json: /scenes/0/fiel", "unknown key 'fiel'; a scene has a \"name\" and a \"file\""},
+    // Files that are not JSON text.
+    {"invalid UTF-8 in a scene", sceneOf("{\"objects\": [{\"name\": \"A\xff\xfe\"}]}"), "s.json: /",
+     "not valid JSON"},
+    {"an overlong UTF-8 form in a prefab",
+     sceneOf(R"({"objects": [{"prefab": "prefabs/p.json"}]})", "{\"name\": \"\xc0\xaf\"}"),
+     "prefabs/p.json: /", "not valid JSON"},
+    {"an empty scene file", sceneOf(""), "s.json: /", "not valid JSON"},
+    {"a zero byte inside a scene", sceneOf(std::string("{\"objects\": [\0]}", 16)), "s.json: /",
+     "not valid JSON"},
+    {"a missing scene file", [](const TempContent& c) { c.write("scenes.json", oneScene()); },
+     "s.json: /", "the file cannot be read; check that it exists"},
+    {"a folder as the build list",
+     [](const TempContent& c) { fs::create_directories(c.dir() / "scenes.json"); },
+     "scenes.json: /", "the file is a folder, not a file"},
+    {"no build list", [](const TempContent&) {}, "scenes.json: /",
+     "the build list cannot be read; check the content folder"},
+    {"lists nested past what the reader walks", counterWith(R"("steps": )" + nestedLists(200)),
+     "s.json: /objects/0/scripts/0/fields/steps/0/0/0", "nested more than 128 levels deep"},
+    // Bindings.
+    {"a binding that is a number", clickOn("5"), "s.json: /objects/0/components/Button/onClick",
+     "a binding is \"path/Script.Operation\""},
+    {"a binding without an operation", clickOn(R"("A/Counter")"),
+     "s.json: /objects/0/components/Button/onClick",
+     "'A/Counter' is not of the form path/Script.Operation"},
+    {"a binding to no object", clickOn(R"(["A/Counter.Show", "Nope/Counter.Add"])"),
+     "s.json: /objects/0/components/Button/onClick/1", "call: no object at 'Nope'"},
+    {"a binding to a script the object lacks", clickOn(R"("A/Bumper.Show")"),
+     "s.json: /objects/0/components/Button/onClick", "call: object 'A' has no Bumper"},
+    {"a binding's argument as a word", clickOn(R"({"call": "A/Counter.Add", "arg": "x"})"),
+     "s.json: /objects/0/components/Button/onClick", "a click's \"arg\" must be an integer"},
+    {"a binding's argument past the game's integers",
+     clickOn(R"({"call": "A/Counter.Add", "arg": 5000000000})"),
+     "s.json: /objects/0/components/Button/onClick",
+     "a click's \"arg\" takes whole numbers from -2147483648 to 2147483647, not 5000000000"},
+    {"a misspelt key of a call", clickOn(R"({"call": "A/Counter.Add", "args": 1})"),
+     "s.json: /objects/0/components/Button/onClick", "unknown key 'args'; a call is"},
+    {"a switch without a script", clickOn(R"({"enable": "A"})"),
+     "s.json: /objects/0/components/Button/onClick", "\"enable\" takes \"path/Script\""},
+    {"a switch of a script the object lacks", clickOn(R"({"disable": "A/Bumper"})"),
+     "s.json: /objects/0/components/Button/onClick",
+     "disable: object 'A' has no script Bumper to switch"},
+    {"an activation of an empty path", clickOn(R"({"activate": ""})"),
+     "s.json: /objects/0/components/Button/onClick", "\"activate\" takes \"path\", not a string"},
+    {"a destruction of no object", clickOn(R"({"destroy": "Nope"})"),
+     "s.json: /objects/0/components/Button/onClick", "destroy: no object at 'Nope'"},
 };
 
 class BadContentTest : public ::testing::Test {

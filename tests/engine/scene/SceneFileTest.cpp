@@ -61,9 +61,9 @@ const Malformed kMalformed[] = {
      R"({"objects": [{"name": "A", "scripts": [{"type": "Bumper", "fields": {"dia_success": "A/Nope"}}]}]})",
      "/objects/0/scripts/0/fields/dia_success",
      "field 'dia_success': no object at 'A/Nope'; paths start at the scene's top-level objects"},
-    {"reference past the first of namesakes",
-     R"({"objects": [{"name": "A"}, {"name": "A", "children": [{"name": "B"}]}, {"name": "C", "scripts": [{"type": "Bumper", "fields": {"dia_success": "A/B"}}]}]})",
-     "/objects/2/scripts/0/fields/dia_success", "field 'dia_success': no object at 'A/B'"},
+    {"namesakes under one parent",
+     R"({"objects": [{"name": "P", "children": [{"name": "A"}, {"name": "B"}, {"name": "A"}]}]})",
+     "/objects/0/children/2", "object 'P/A' has the name of an earlier sibling"},
     {"reference lacks the component",
      R"({"objects": [{"name": "A", "scripts": [{"type": "Counter", "fields": {"label": "A"}}]}]})",
      "/objects/0/scripts/0/fields/label", "field 'label': object 'A' has no Text component"},
@@ -120,6 +120,25 @@ TEST_F(SceneFileTest, MalformedScenesAreRefusedWithFilePointerAndSentence) {
     EXPECT_EQ(r.faults[0].rfind(prefix, 0), 0u) << m.what << ": " << r.faults[0];
     EXPECT_THAT(r.faults[0], HasSubstr(m.message)) << m.what;
   }
+}
+
+// A path could reach only one of two namesakes, so the second is refused, naming where each
+// was placed: here one comes from a prefab's children, the other from the instance's.
+TEST_F(SceneFileTest, NamesakesAfterPrefabExpansionNameBothPlaces) {
+  TempContent content;
+  content.write("prefabs/truck.json", R"({"name": "Truck", "children": [{"name": "Cab"}]})");
+  content.write("s.json", R"({"objects": [{"name": "Cab"},
+      {"prefab": "prefabs/truck.json", "children": [{"name": "Hose"}, {"name": "Cab"}]}]})");
+  BlueprintResult r = compileSceneFile(content.dir(), "s.json", registry_);
+  std::string dir = content.dir().generic_string();
+  EXPECT_THAT(r.faults, ::testing::ElementsAre(
+                            dir +
+                            "/s.json: /objects/1/children/1: object 'Truck/Cab' has the name "
+                            "of an earlier sibling (" +
+                            dir +
+                            "/prefabs/truck.json: /children/0); a path cannot tell them apart, so "
+                            "rename one"))
+      << "the top-level Cab is no sibling of the truck's";
 }
 
 TEST_F(SceneFileTest, EveryFaultOfAFileIsListed) {
