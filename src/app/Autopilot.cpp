@@ -13,14 +13,20 @@ namespace {
 // Frames the objective stays on screen before OK, as a player reads it.
 constexpr long kBriefingFrames = 30;
 // A drive point counts as passed this close, units.
-constexpr float kPassRadius = 5.0f;
+constexpr float kPassRadius = 9.0f;
 constexpr float kWalkRadius = 0.5f;
+// How far behind a fire zone the firefighter lines up before walking in, units.
+constexpr float kApproach = 3.5f;
+// A path passing this close to a fire zone's middle would walk into it sideways, units.
+constexpr float kZoneClearance = 2.6f;
 // Braking the autopilot plans with, units per second squared (the truck manages more).
 constexpr float kBraking = 2.5f;
 // Slowest approach to the bay's centre, so the last metres do not stall.
 constexpr float kCreepSpeed = 1.2f;
 // Standing, for the controller: below this speed reverse throttle reverses.
 constexpr float kStanding = 0.6f;
+// How far ahead on the leg the truck aims, at the least, metres.
+constexpr float kLookAhead = 8.0f;
 // A change of heading at a drive point beyond this is a turn to slow down for.
 constexpr float kTurnDegrees = 25.0f;
 
@@ -58,8 +64,11 @@ SceneObject buttonCalling(World& world, const std::vector<SceneObject>& buttons,
   return {};
 }
 
-SceneObject activeWithTag(World& world, std::string_view tag) {
-  for (SceneObject o : world.objects())
+// The tags of the on-foot goals: the person, the drop point, a fire zone.
+constexpr std::string_view kGoalTags[] = {"PickUpMan", "ComPoint", "fireCh"};
+
+SceneObject activeWithTag(const std::vector<SceneObject>& goals, std::string_view tag) {
+  for (SceneObject o : goals)
     if (o.tag() == tag && o.activeInHierarchy()) return o;
   return {};
 }
@@ -85,6 +94,21 @@ SceneObject activeTruck(World& world, const std::vector<SceneObject>& trucks) {
 }
 
 }  // namespace
+
+// The nearest active object with `tag`.
+SceneObject nearestWithTag(const std::vector<SceneObject>& goals, std::string_view tag, Vec3 from) {
+  SceneObject best;
+  float bestDistance = 0.0f;
+  for (SceneObject o : goals) {
+    if (o.tag() != tag || !o.activeInHierarchy()) continue;
+    float d = distance(flat(o.position()), flat(from));
+    if (!best.isSet() || d < bestDistance) {
+      best = o;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
 
 std::vector<DialogField> dialogFields(World& world, std::string_view field) {
   std::vector<DialogField> found;
@@ -118,7 +142,10 @@ const Autopilot::Lookups& Autopilot::lookups(World& world) {
   lookups_.layout = world.layoutVersion();
   lookups_.success = dialogFields(world, "dia_success");
   lookups_.failed = dialogFields(world, "dia_failed");
+  lookups_.sprays = dialogFields(world, "waterSpray");
   for (SceneObject o : world.objects()) {
+    if (std::find(std::begin(kGoalTags), std::end(kGoalTags), o.tag()) != std::end(kGoalTags))
+      lookups_.goals.push_back(o);
     const ObjectComponents* c = world.componentsOf(o.id());
     if (c == nullptr) continue;
     if (c->get<ButtonData>()) lookups_.buttons.push_back(o);
@@ -136,9 +163,10 @@ void Autopilot::reset() {
   next_ = 0;
   nextWalk_ = 0;
   lastTruck_.reset();
+  linedUp_.reset();
   briefingFrames_ = 0;
   lookups_ = {};
-  physics_.setDriveInput(0.0f, 0.0f);
+  output_->stop();
 }
 
 void Autopilot::say(const std::string& line) {
@@ -151,12 +179,17 @@ bool Autopilot::readRoute(World& world) {
     say("no object named 'Route' in this scene; nothing to drive");
     return false;
   }
+  routeStart_ = route.position();
   for (int i = 0; i < route.childCount(); ++i) {
     SceneObject p = route.child(i);
-    if (p.name() == "Walk") {
+    // Points are numbered (Drive1, Drive2, …) so that every name in a scene is unique.
+    const std::string& name = p.name();
+    if (name.starts_with("Walk")) {
       walkPoints_.push_back(p.position());
-    } else if (p.name() == "Drive" || p.name() == "Park") {
-      drivePoints_.push_back({p.position(), p.name()});
+    } else if (name.starts_with("Drive")) {
+      drivePoints_.push_back({p.position(), "Drive"});
+    } else if (name == "Park") {
+      drivePoints_.push_back({p.position(), "Park"});
     } else {
       say("route point '" + p.name() + "' is none of Drive, Park, Walk; skipped");
     }
@@ -176,8 +209,8 @@ void Autopilot::sample(World& world) {
   if (won || lost) {
     result_ = won ? Result::Won : Result::Lost;
     phase_ = Phase::Done;
-    physics_.setDriveInput(0.0f, 0.0f);
-    physics_.setWalkInput(world, 0.0f, 0.0f);
+    output_->drive(world, 0.0f, 0.0f);
+    output_->walk(world, 0.0f, 0.0f);
     say(won ? "won" : "lost");
     return;
   }
@@ -217,14 +250,14 @@ float Autopilot::throttleFor(float target, float speed) {
 
 void Autopilot::drive(World& world) {
   if (walker(world, lookups(world).characters).isSet()) {
-    physics_.setDriveInput(0.0f, 0.0f);
+    output_->drive(world, 0.0f, 0.0f);
     phase_ = Phase::OnFoot;
     say("on foot");
     return;
   }
   SceneObject truck = activeTruck(world, lookups(world).trucks);
   if (!truck.isSet() || drivePoints_.empty()) {
-    physics_.setDriveInput(0.0f, 0.0f);
+    output_->drive(world, 0.0f, 0.0f);
     return;
   }
   Vec3 p = truck.position();
@@ -240,7 +273,18 @@ void Autopilot::drive(World& world) {
     ++next_;
   const Waypoint& goal = drivePoints_[next_];
   Vec3 to = flat(goal.position - p);
-  float steerDeg = signedDegrees(fwd, to);
+  // Steer for a point a little ahead on the leg, not for its end: the truck comes back onto
+  // the leg's line after a turn instead of running parallel to it.
+  Vec3 from = flat(next_ == 0 ? routeStart_ : drivePoints_[next_ - 1].position);
+  Vec3 leg = flat(goal.position) - from;
+  float legLength = length(leg);
+  Vec3 aim = to;
+  if (legLength > 1e-3f) {
+    float along = std::clamp(dot(flat(p) - from, leg) / legLength, 0.0f, legLength);
+    float ahead = std::max(kLookAhead, std::fabs(speed) * 1.2f);
+    aim = from + leg * (std::min(along + ahead, legLength) / legLength) - flat(p);
+  }
+  float steerDeg = signedDegrees(fwd, aim);
   float throttle = 0.0f;
 
   if (goal.phase == "Park") {
@@ -281,49 +325,76 @@ void Autopilot::drive(World& world) {
     }
     throttle = throttleFor(target, speed);
   }
-  physics_.setDriveInput(throttle, std::clamp(steerDeg / kFullLockDegrees, -1.0f, 1.0f));
+  output_->drive(world, throttle, std::clamp(steerDeg / kFullLockDegrees, -1.0f, 1.0f));
 }
 
 void Autopilot::walk(World& world) {
   SceneObject who = walker(world, lookups(world).characters);
   if (!who.isSet()) {
-    physics_.setWalkInput(world, 0.0f, 0.0f);
-    if (phase_ == Phase::Spraying) return;
-    // The joystick hides in the fire zone: from here on the water does the work.
-    SceneObject water =
-        buttonCalling(world, lookups(world).buttons, "ControlerScripts", "Extensher");
-    if (water.isSet()) {
+    output_->walk(world, 0.0f, 0.0f);
+    // The joystick hides in a fire zone: from here on the water does the work. A spray
+    // still on from the last fire carries on.
+    if (phase_ != Phase::Spraying && !dialogShown(lookups(world).sprays).value_or(false)) {
+      SceneObject water =
+          buttonCalling(world, lookups(world).buttons, "ControlerScripts", "Extensher");
+      if (!water.isSet()) return;
       world.click(water);
-      phase_ = Phase::Spraying;
       say("water on");
     }
+    phase_ = Phase::Spraying;
     return;
   }
+  if (phase_ == Phase::Spraying) {
+    // The joystick is back: that fire is out and another waits.
+    phase_ = Phase::OnFoot;
+    linedUp_.reset();
+    say("next fire");
+  }
   Vec3 p = who.position();
-  std::optional<Vec3> goal;
+  std::optional<Vec3> goal = walkGoal(world, p);
+  if (!goal) {
+    output_->walk(world, 0.0f, 0.0f);
+    return;
+  }
+  Vec3 d = flat(*goal - p);
+  // The gait walks every direction at one speed: lean straight at the goal.
+  if (length(d) > 0.0f) output_->walk(world, d.x / length(d), d.z / length(d));
+}
+
+std::optional<Vec3> Autopilot::walkGoal(World& world, Vec3 p) {
   while (nextWalk_ < walkPoints_.size() &&
          distance(flat(p), flat(walkPoints_[nextWalk_])) < kWalkRadius)
     ++nextWalk_;
-  if (nextWalk_ < walkPoints_.size()) goal = walkPoints_[nextWalk_];
-  for (const char* tag : {"PickUpMan", "ComPoint", "fireCh"}) {
-    if (goal) break;
-    SceneObject o = activeWithTag(world, tag);
-    if (o.isSet()) goal = o.position();
+  if (nextWalk_ < walkPoints_.size()) return walkPoints_[nextWalk_];
+  for (const char* tag : {"PickUpMan", "ComPoint"}) {
+    SceneObject o = activeWithTag(lookups(world).goals, tag);
+    if (o.isSet()) return o.position();
   }
-  if (!goal) {
-    physics_.setWalkInput(world, 0.0f, 0.0f);
-    return;
+  SceneObject zone = nearestWithTag(lookups(world).goals, "fireCh", p);
+  if (!zone.isSet()) return std::nullopt;
+  // The spray goes where the firefighter faces: come into the zone from the side away from
+  // its fire (the zone's parent), walking straight at the fire.
+  SceneObject fire = zone.parent();
+  if (!fire.isSet()) return zone.position();
+  Vec3 away = flat(zone.position() - fire.position());
+  if (length(away) < 1e-3f) return zone.position();
+  away = normalize(away);
+  Vec3 approach = zone.position() + away * kApproach;
+  if (linedUp_ != zone.id() && distance(flat(p), flat(approach)) < kWalkRadius)
+    linedUp_ = zone.id();
+  if (linedUp_ == zone.id()) return zone.position();
+  // Not through the zone on the way to the line-up point: round it, on the near side.
+  Vec3 from = flat(p);
+  Vec3 leg = flat(approach) - from;
+  float legLength = length(leg);
+  if (legLength > 1e-3f) {
+    float t =
+        std::clamp(dot(flat(zone.position()) - from, leg) / (legLength * legLength), 0.0f, 1.0f);
+    if (distance(from + leg * t, flat(zone.position())) < kZoneClearance) {
+      Vec3 side = cross(Vec3::up(), away);
+      if (dot(from - flat(zone.position()), side) < 0.0f) side = side * -1.0f;
+      return approach + side * kApproach;
+    }
   }
-  const ObjectComponents* c = world.componentsOf(who.id());
-  if (c == nullptr || !c->get<CharacterData>()) return;
-  const ObjectComponents* sc = world.componentsOf(c->get<CharacterData>()->joystick.id());
-  const JoystickData* stick =
-      sc != nullptr && sc->get<JoystickData>() ? &*sc->get<JoystickData>() : nullptr;
-  float along = stick != nullptr && stick->verticalSpeed > 0.0f ? stick->verticalSpeed : 1.0f;
-  Vec3 d = flat(*goal - p);
-  // Each axis moves at its own speed: deflect them so the walk heads straight at the goal.
-  float x = d.x / c->get<CharacterData>()->speed;
-  float y = d.z / along;
-  float most = std::max(std::fabs(x), std::fabs(y));
-  if (most > 0.0f) physics_.setWalkInput(world, x / most, y / most);
+  return approach;
 }

@@ -14,14 +14,15 @@
 // (proportional to the angle, full lock at kFullLockDegrees) and holds a target speed that
 // falls with the distance left to the bay, so it brakes to a stop on the bay's centre and
 // creeps forward or back until within kParkTolerance; throttle brakes and, standing, drives.
-// On foot the stick points at the goal, scaled so the walk follows the straight line
-// whatever the joystick's vertical speed. No wall clock and no randomness: the same level
+// On foot the stick points straight at the goal. No wall clock and no randomness: the same level
 // gives the same run.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/DriveOutput.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
 #include "engine/runtime/World.hpp"
 
@@ -39,9 +40,11 @@ class Autopilot final : public Player {
   enum class Phase { Briefing, Driving, Parked, OnFoot, Spraying, Stuck, Done };
   enum class Result { Playing, Won, Lost };
 
-  // `inner` gathers this frame's other input first (the scripted events), may be null.
-  Autopilot(PhysicsWorld& physics, Log& log, InputSource* inner = nullptr)
-      : physics_(physics), log_(log), inner_(inner) {}
+  // `inner` gathers this frame's other input first (the scripted events), may be null;
+  // `output` takes the truck's and the firefighter's input, straight into physics if null.
+  Autopilot(PhysicsWorld& physics, Log& log, InputSource* inner = nullptr,
+            std::unique_ptr<DriveOutput> output = nullptr)
+      : log_(log), inner_(inner), output_(output ? std::move(output) : makeDirectOutput(physics)) {}
 
   void sample(World& world) override;
   bool finished() const override { return phase_ == Phase::Done; }
@@ -63,35 +66,46 @@ class Autopilot final : public Player {
     std::string phase;
   };
   // What the autopilot looks at every frame, found again only when the world's layout
-  // changes: the result dialogs' fields and the objects with buttons, characters, trucks.
+  // changes: the result dialogs' fields, the objects with buttons, characters, trucks, and
+  // the on-foot goals.
   struct Lookups {
     uint64_t layout = UINT64_MAX;
     std::vector<DialogField> success;
     std::vector<DialogField> failed;
+    // The spray the water button switches: on while spraying.
+    std::vector<DialogField> sprays;
     std::vector<SceneObject> buttons;
     std::vector<SceneObject> characters;
     std::vector<SceneObject> trucks;
+    // Objects tagged as on-foot goals (person, drop point, fire zones), in scene order.
+    std::vector<SceneObject> goals;
   };
   const Lookups& lookups(World& world);
 
   bool readRoute(World& world);
   void drive(World& world);
   void walk(World& world);
+  // Where the firefighter heads next on foot, if anywhere.
+  std::optional<Vec3> walkGoal(World& world, Vec3 at);
   // Throttle for a target forward speed given the measured one.
   static float throttleFor(float target, float speed);
   void say(const std::string& line);
 
-  PhysicsWorld& physics_;
   Log& log_;
   InputSource* inner_;
+  std::unique_ptr<DriveOutput> output_;
   Phase phase_ = Phase::Briefing;
   Result result_ = Result::Playing;
   std::vector<Waypoint> drivePoints_;
+  // Where the route's first leg begins: the Route object itself.
+  Vec3 routeStart_;
   std::vector<Vec3> walkPoints_;
   size_t next_ = 0;
   size_t nextWalk_ = 0;
   std::optional<Vec3> lastTruck_;
   long briefingFrames_ = 0;
+  // The fire zone the firefighter is lined up with, walking in towards its fire.
+  std::optional<ObjectId> linedUp_;
   Lookups lookups_;
 };
 

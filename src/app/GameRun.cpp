@@ -3,11 +3,14 @@
 #include "app/Autopilot.hpp"
 #include "engine/runner/GameSession.hpp"
 
-RunHooks gameHooks(PlayMode mode) {
+RunHooks gameHooks(PlayMode mode, DriveDevice device) {
   RunHooks hooks;
   if (mode == PlayMode::Autopilot) {
-    hooks.player = [](GameSession& session, InputSource& scripted) -> std::unique_ptr<Player> {
-      return std::make_unique<Autopilot>(session.physics(), session.log(), &scripted);
+    hooks.player = [device](GameSession& session,
+                            InputSource& scripted) -> std::unique_ptr<Player> {
+      return std::make_unique<Autopilot>(
+          session.physics(), session.log(), &scripted,
+          makeDriveOutput(device, session.input(), session.physics()));
     };
   }
   hooks.outcome = [](World& world) {
@@ -18,6 +21,6 @@ RunHooks gameHooks(PlayMode mode) {
 }
 
 int runGame(const RunOptions& options, const Registry& registry, std::ostream& out,
-            std::ostream& err, PlayMode mode) {
-  return runScenario(options, registry, gameHooks(mode), out, err);
+            std::ostream& err, PlayMode mode, DriveDevice device) {
+  return runScenario(options, registry, gameHooks(mode, device), out, err);
 }

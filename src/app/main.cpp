@@ -118,9 +118,17 @@ int main(int argc, char** argv) {
                "Echo the game's log lines to standard error as they are written");
   cli.add_flag("--autopilot", autopilot,
                "Headless: play the level by itself along its authored route, to its result");
+  std::string pilotInput = "direct";
+  cli.add_option("--autopilot-input", pilotInput,
+                 "With --autopilot: play through direct (into the simulation), touch (fingers on "
+                 "the on-screen controls), keys or gamepad")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"direct", "touch", "keys", "gamepad"}))
+      ->needs("--autopilot");
   cli.add_flag("--campaign", campaign,
-               "Headless: play levels 1 to 12 in order with the autopilot on one prefs store, "
-               "print a table; exit 1 unless every level is won");
+               "Headless: from the splash, through the menus, play levels 1 to 12 with the "
+               "autopilot on one prefs store, then open the store; print a table; exit 1 unless "
+               "every level is won");
   cli.add_option("--validate", validateDir,
                  "Check all content (default: the --content folder) and exit 1 listing the faults")
       ->expected(0, 1);
@@ -172,9 +180,16 @@ int main(int argc, char** argv) {
     run.prefs.emplace_back(kv.substr(0, eq), value);
   }
   if (campaign) return runCampaign(run, registry, std::cout, std::cerr);
-  if (headless)
-    return runGame(run, registry, std::cout, std::cerr,
-                   autopilot ? PlayMode::Autopilot : PlayMode::Script);
+  if (headless) {
+    try {
+      return runGame(run, registry, std::cout, std::cerr,
+                     autopilot ? PlayMode::Autopilot : PlayMode::Script,
+                     driveDeviceNamed(pilotInput).value_or(DriveDevice::Direct));
+    } catch (const std::runtime_error& e) {
+      std::cerr << "firetruck: " << e.what() << '\n';
+      return 1;
+    }
+  }
 #ifdef FT_HEADLESS_ONLY
   std::cerr << "firetruck-headless: plays headless only; give --headless, or run firetruck for "
                "the window\n";

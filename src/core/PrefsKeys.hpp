@@ -23,6 +23,10 @@ struct PrefsKeys {
   static constexpr std::string_view POLICY = "POLICY";
   // How the player last chose to steer: 1 the wheel, 2 tilt, 3 the buttons; 0 never chosen.
   static constexpr std::string_view SteeringMode = "SteeringMode";
+  // Each steering mode's sensitivity slider, in thousandths plus one; 0 never saved.
+  static constexpr std::string_view WheelSensitivity = "WheelSensitivity";
+  static constexpr std::string_view TiltSensitivity = "TiltSensitivity";
+  static constexpr std::string_view ButtonsSensitivity = "ButtonsSensitivity";
   // 1 once the parking hint has been shown.
   static constexpr std::string_view ParkingHintSeen = "ParkingHintSeen";
 

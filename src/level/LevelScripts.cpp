@@ -1,5 +1,6 @@
 #include "level/LevelScripts.hpp"
 
+#include "level/EarnedCash.hpp"
 #include "level/ParkingHint.hpp"
 #include "level/UIScript.hpp"
 #include "level/timerscript.hpp"
@@ -8,4 +9,5 @@ void registerLevelScripts(ScriptCatalog& catalog) {
   catalog.add<UIScript>("UIScript");
   catalog.add<timerscript>("timerscript");
   catalog.add<ParkingHint>("ParkingHint");
+  catalog.add<EarnedCash>("EarnedCash");
 }

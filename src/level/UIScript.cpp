@@ -42,7 +42,8 @@ void UIScript::OnBegin() {
 }
 
 void UIScript::OnFrame() {
-  time().setTimeScale(1.0f);
+  // The pause dialog holds the world until Resume, or a back key's OK for one frame.
+  time().setTimeScale(dia_pause.activeInHierarchy() ? 0.0f : 1.0f);
   if (input().keyDown(Key::Escape)) BtnOk();
   // The pause key (P, a controller's Start) opens the pause dialog and closes it again.
   if (input().keyDown(Key::P)) {

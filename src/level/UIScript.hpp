@@ -66,6 +66,8 @@ class UIScript : public GameScript {
   // Seconds of level time left, for tests and the dump.
   float remainingTime() const { return levelTime; }
   bool countdownRunning() const { return startTime; }
+  // Cash awarded in this level so far.
+  int32_t cashEarned() const { return cashCounter; }
 
  private:
   // Run only as timed calls.

@@ -1,26 +1,15 @@
 #include "props/ControlShift.hpp"
 
-#include "core/PrefsKeys.hpp"
-
-void ControlShift::OnBegin() {
-  int saved = prefs().read(PrefsKeys::SteeringMode);
-  if (saved >= static_cast<int>(Mode::Wheel) && saved <= static_cast<int>(Mode::Buttons))
-    choose(static_cast<Mode>(saved));
-}
-
 void ControlShift::SteeringControl() {
   choose(Mode::Wheel);
-  prefs().write(PrefsKeys::SteeringMode, static_cast<int>(Mode::Wheel));
 }
 
 void ControlShift::Tilt() {
   choose(Mode::Tilt);
-  prefs().write(PrefsKeys::SteeringMode, static_cast<int>(Mode::Tilt));
 }
 
 void ControlShift::btns() {
   choose(Mode::Buttons);
-  prefs().write(PrefsKeys::SteeringMode, static_cast<int>(Mode::Buttons));
 }
 
 // The control groups in the order s, b, t, then the settings' flags, steering wheel first.

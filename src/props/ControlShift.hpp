@@ -4,17 +4,14 @@
 #include "platform/GameScript.hpp"
 #include "platform/ScriptType.hpp"
 
-// Three buttons that choose how the truck steers: on-screen wheel, tilt, or buttons. The last
-// choice is saved and taken up again when a level begins; until the player first chooses, the
-// scene's own set-up stands.
+// Three buttons that choose how the truck steers: on-screen wheel, tilt, or buttons. The choice
+// lives in the shared vehicle settings only; SteeringPrefs saves it and chooses it again.
 class ControlShift : public GameScript {
  public:
   VehicleSettings steerSettings;
   SceneObject s;  // on-screen steering-wheel controls
   SceneObject t;  // tilt-steering controls
   SceneObject b;  // button-steering controls
-
-  void OnBegin() override;
 
   void SteeringControl();
   void Tilt();
@@ -23,6 +20,6 @@ class ControlShift : public GameScript {
   static void describe(TypeBuilder<ControlShift>& t);
 
  private:
-  enum class Mode { Wheel = 1, Tilt = 2, Buttons = 3 };
+  enum class Mode { Wheel, Tilt, Buttons };
   void choose(Mode mode);
 };

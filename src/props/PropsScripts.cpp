@@ -6,6 +6,7 @@
 #include "props/Projectile.hpp"
 #include "props/RoatateCamera.hpp"
 #include "props/Rotatewheels.hpp"
+#include "props/SteeringPrefs.hpp"
 #include "props/animslider.hpp"
 #include "props/animslider1.hpp"
 #include "props/animslider2.hpp"
@@ -31,5 +32,6 @@ void registerPropsScripts(ScriptCatalog& catalog) {
   catalog.add<animslider1>("animslider1");
   catalog.add<animslider2>("animslider2");
   catalog.add<ControlShift>("ControlShift");
+  catalog.add<SteeringPrefs>("SteeringPrefs");
   catalog.add<Projectile>("Projectile");
 }

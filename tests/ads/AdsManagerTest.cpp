@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "../level/LevelFixture.hpp"
 #include "ads/AdsManager.hpp"
@@ -120,6 +121,60 @@ TEST_F(AdsTest, EveryRequestCarriesBothTestDevicesInBuilderOrder) {
     }
     EXPECT_EQ(loads, 2) << c.device;
   }
+}
+
+// What a player would see: the banner from its load until hidden, again once shown, gone
+// once destroyed; each shown interstitial and video for its time, over the banner.
+TEST_F(AdsTest, APlayerSeesTheBannerUntilHiddenAndEachShownAdForItsTime) {
+  auto up = [&](const std::string& name) -> std::optional<AdOnScreen> {
+    for (const AdOnScreen& a : sims_.onScreen())
+      if (a.name == name) return a;
+    return std::nullopt;
+  };
+  start("Start");
+  EXPECT_FALSE(up("banner#1")) << "not before it loads";
+  for (int i = 0; i < 5; ++i)
+    sims_.tick();
+  std::optional<AdOnScreen> banner = up("banner#1");
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(banner->kind, AdOnScreen::Kind::Banner);
+  EXPECT_EQ(banner->position, AdPosition::Top);
+  EXPECT_TRUE(banner->size.adaptiveFullWidth);
+  ads().HideBanner();
+  EXPECT_FALSE(up("banner#1"));
+  ads().ShowBanner();
+  EXPECT_TRUE(up("banner#1"));
+
+  struct Shown {
+    void (AdsManager::*show)();
+    const char* name;
+    AdOnScreen::Kind kind;
+    int frames;
+  };
+  for (const Shown& s :
+       {Shown{&AdsManager::ShowInterstitial, "interstitial#2", AdOnScreen::Kind::Interstitial,
+              kInterstitialFrames},
+        Shown{&AdsManager::ShowCachedInterstitial, "cached Default", AdOnScreen::Kind::Interstitial,
+              kInterstitialFrames},
+        Shown{&AdsManager::ShowAdWhenReady, "video 9900", AdOnScreen::Kind::Video, kVideoFrames}}) {
+    SCOPED_TRACE(s.name);
+    (ads().*s.show)();
+    std::optional<AdOnScreen> ad = up(s.name);
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->kind, s.kind);
+    EXPECT_EQ(ad->shown, 0.0f);
+    for (int i = 0; i < s.frames - 1; ++i)
+      sims_.tick();
+    ad = up(s.name);
+    ASSERT_TRUE(ad) << "up for its whole time";
+    EXPECT_GT(ad->shown, 0.9f);
+    sims_.tick();
+    EXPECT_FALSE(up(s.name));
+    EXPECT_TRUE(up("banner#1"));
+    EXPECT_EQ(sims_.onScreen().back().name, "banner#1") << "nothing else left up";
+  }
+  ads().DesroyBanner();
+  EXPECT_TRUE(sims_.onScreen().empty());
 }
 
 class AdsFailingBannerTest : public AdsTest {

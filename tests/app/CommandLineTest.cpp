@@ -120,6 +120,8 @@ TEST(CommandLine, EveryErrorExitsTwoWithOneLine) {
       {{"--headless", "--script", (files.dir() / "none").generic_string()}, 2, "is not a file"},
       {{"--headless", "--prefs", "opll"}, 2, "--prefs takes KEY=INTEGER, not 'opll'"},
       {{"--autopilot"}, 2, "--autopilot needs --headless"},
+      {{"--headless", "--autopilot", "--autopilot-input", "mouse"}, 2, "--autopilot-input"},
+      {{"--headless", "--autopilot-input", "keys"}, 2, "--autopilot-input requires --autopilot"},
       {{"--headless", "--content", c, "--scene", "Nowhere"},
        1,
        "no scene named 'Nowhere' in the build list"},
@@ -150,6 +152,24 @@ TEST(CommandLine, TheHeadlessBuildPlaysAsTheGameDoesAndOpensNoWindow) {
   GameRun window = play({"--memory-prefs", "--content", c}, {}, {}, FT_HEADLESS_BINARY);
   EXPECT_EQ(window.status, 2);
   EXPECT_THAT(window.err, HasSubstr("give --headless"));
+}
+
+// The autopilot plays through the controls a player would use when told to: each wins, and
+// each its own way (keys and pedals in presses, a stick outside its dead zone), unlike direct.
+TEST(CommandLine, TheAutopilotPlaysThroughTheInputItIsGiven) {
+  const std::string c = kContent.generic_string();
+  auto run = [&](const char* device) {
+    return play({"--headless", "--memory-prefs", "--content", c, "--scene", "Level03",
+                 "--autopilot", "--autopilot-input", device, "--dump", "-"});
+  };
+  GameRun direct = run("direct");
+  ASSERT_EQ(direct.status, 0) << direct.err;
+  for (const char* device : {"touch", "keys", "gamepad"}) {
+    GameRun r = run(device);
+    EXPECT_EQ(r.status, 0) << device << ": " << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\"success\": true")) << device;
+    EXPECT_NE(r.out, direct.out) << device;
+  }
 }
 
 TEST(CommandLine, HelpExitsZero) {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "app/Registration.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/runner/ScenarioRunner.hpp"
+#include "level/Objectives.hpp"
 
 namespace fs = std::filesystem;
 using ::testing::Contains;
@@ -34,7 +36,8 @@ struct PilotRun {
 // One level played by the autopilot through the scenario runner, dumped.
 PilotRun autopilot(const fs::path& content, const std::string& scene,
                    const std::optional<fs::path>& script = std::nullopt,
-                   std::vector<std::pair<std::string, int>> prefs = {}) {
+                   std::vector<std::pair<std::string, int>> prefs = {},
+                   DriveDevice device = DriveDevice::Direct) {
   Registry registry;
   registerGameScripts(registry);
   RunOptions o;
@@ -46,7 +49,7 @@ PilotRun autopilot(const fs::path& content, const std::string& scene,
   o.dump = "-";
   std::ostringstream out;
   std::ostringstream err;
-  int status = runGame(o, registry, out, err, PlayMode::Autopilot);
+  int status = runGame(o, registry, out, err, PlayMode::Autopilot, device);
   return {status, status == 0 ? nlohmann::json::parse(out.str()) : nlohmann::json(), err.str()};
 }
 
@@ -63,8 +66,9 @@ bool active(const PilotRun& r, const std::string& path) {
 
 }  // namespace
 
-// The whole campaign on one store: every level won in order, progress one up per level and
-// never raised by the last.
+// The whole campaign through the menus on one store: every level reached by its button and
+// won in order within the limit the HUD set, progress one up per level and never raised by
+// the last, cash by progress written at each level start, and the store showing the cash.
 TEST(Autopilot, CampaignWinsEveryLevelInOrder) {
   Registry registry;
   registerGameScripts(registry);
@@ -78,25 +82,36 @@ TEST(Autopilot, CampaignWinsEveryLevelInOrder) {
   std::string line;
   std::getline(table, line);
   EXPECT_THAT(line, ::testing::StartsWith("level"));
-  int level = 0;
-  while (std::getline(table, line)) {
-    ++level;
+  int cash = 0;
+  for (int level = 1; level <= 12; ++level) {
+    ASSERT_TRUE(std::getline(table, line)) << out.str();
     std::istringstream row(line);
     std::string name, result;
-    long frames = 0;
-    int opll = -1;
-    row >> name >> result >> frames >> opll;
-    std::string expected = (level < 10 ? "Level0" : "Level") + std::to_string(level);
-    EXPECT_EQ(name, expected);
+    float used = -1, limit = -1;
+    int opll = -1, cashall = -1, nowCash = -1, coins = -1;
+    row >> name >> result >> used >> limit >> opll >> cashall >> nowCash >> coins;
+    ASSERT_FALSE(row.fail()) << line;
+    EXPECT_EQ(name, (level < 10 ? "Level0" : "Level") + std::to_string(level));
     EXPECT_EQ(result, "won") << line;
-    EXPECT_LT(frames, kAutopilotFrames) << line;
+    EXPECT_EQ(limit, objectiveFor(level)->levelTime) << line;
+    EXPECT_GT(used, 0.0f) << line;
+    EXPECT_LT(used, limit) << line;
     EXPECT_EQ(opll, std::min(level, 11)) << line;
+    // Written at the level's start from the progress before it; kept once that passes 10.
+    EXPECT_EQ(cashall, 200 * std::min(level - 1, 10)) << line;
+    EXPECT_GE(nowCash, cash) << line;
+    EXPECT_EQ(nowCash % 50, 0) << line;
+    EXPECT_GE(coins, 0) << line;
+    cash = nowCash;
   }
-  EXPECT_EQ(level, 12) << out.str();
+  ASSERT_TRUE(std::getline(table, line));
+  EXPECT_EQ(line, "store shows cash " + std::to_string(cash));
+  EXPECT_FALSE(std::getline(table, line)) << line;
 }
 
-// A level left unfinished within its frames fails the campaign, which still plays the rest.
-TEST(Autopilot, CampaignFailsUnlessEveryLevelIsWon) {
+// A level left unfinished within its frames fails the campaign there: the next level stays
+// locked, so the menus offer no way on.
+TEST(Autopilot, CampaignStopsAtALevelNotWon) {
   Registry registry;
   registerGameScripts(registry);
   RunOptions o;
@@ -105,8 +120,10 @@ TEST(Autopilot, CampaignFailsUnlessEveryLevelIsWon) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(runCampaign(o, registry, out, err), 1);
-  EXPECT_THAT(out.str(), ::testing::HasSubstr("Level01  unfinished     100     0"));
-  EXPECT_THAT(out.str(), ::testing::HasSubstr("Level12  unfinished     100     0"));
+  EXPECT_THAT(out.str(), ::testing::ContainsRegex("Level01 +unfinished "));
+  EXPECT_THAT(out.str(), Not(::testing::HasSubstr("Level02")));
+  EXPECT_THAT(out.str(), Not(::testing::HasSubstr("store")));
+  EXPECT_THAT(err.str(), ::testing::HasSubstr("campaign: Level01 was not won"));
 }
 
 // A fire level ends by the water, a rescue level by carrying the person to the drop point;
@@ -137,12 +154,61 @@ TEST(Autopilot, PlaysFireAndRescueLevelsToTheSuccessDialog) {
   }
 }
 
-// With traffic on the level, two runs still give the same dump, byte for byte.
+// Through the player's own controls: fingers on the HUD's pedals and the steering mode's
+// controls (the arrows until a mode is chosen, the wheel, the tilt), then on the stick; the
+// arrow keys; a game controller's triggers and left stick. Walking through them is relative to
+// the look camera on foot. Every level is won with each device alone.
+namespace {
+
+void playsEveryLevelWith(DriveDevice device, std::vector<std::pair<const char*, int>> modes) {
+  struct Case {
+    std::string scene;
+    int steeringMode;  // saved before the start, as the player last chose; 0 never chosen
+  };
+  std::vector<Case> cases;
+  for (int level = 1; level <= 12; ++level)
+    cases.push_back({fmt::format("Level{:02d}", level), 0});
+  for (auto [scene, mode] : modes)
+    cases.push_back({scene, mode});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene + " device " + std::to_string(static_cast<int>(device)) + " mode " +
+                 std::to_string(c.steeringMode));
+    PilotRun r =
+        autopilot(shipped(), c.scene, std::nullopt, {{"SteeringMode", c.steeringMode}}, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.dump["outcome"]["success"], true);
+    std::vector<std::string> log = logOf(r);
+    EXPECT_EQ(log.back(), "autopilot: won");
+    EXPECT_THAT(log, Contains("autopilot: on foot"));
+  }
+}
+
+}  // namespace
+
+TEST(Autopilot, PlaysEveryLevelByTouchToTheSuccessDialog) {
+  playsEveryLevelWith(DriveDevice::Touch, {{"Level02", 1}, {"Level05", 2}});
+}
+
+TEST(Autopilot, PlaysEveryLevelByKeysToTheSuccessDialog) {
+  playsEveryLevelWith(DriveDevice::Keys, {});
+}
+
+TEST(Autopilot, PlaysEveryLevelByGamepadToTheSuccessDialog) {
+  playsEveryLevelWith(DriveDevice::Gamepad, {});
+}
+
+// Traffic, spawners, falling debris and all: two runs of a level give the same dump, byte
+// for byte, in every level.
 TEST(Autopilot, SameLevelSameRun) {
-  PilotRun a = autopilot(shipped(), "Level08");
-  PilotRun b = autopilot(shipped(), "Level08");
-  ASSERT_EQ(a.status, 0) << a.err;
-  EXPECT_EQ(a.dump.dump(), b.dump.dump());
+  for (int level = 1; level <= 12; ++level) {
+    std::string scene = fmt::format("Level{:02d}", level);
+    SCOPED_TRACE(scene);
+    PilotRun a = autopilot(shipped(), scene);
+    PilotRun b = autopilot(shipped(), scene);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.dump["outcome"]["success"], true);
+    EXPECT_EQ(a.dump.dump(), b.dump.dump());
+  }
 }
 
 // A failure dialog ends the run as lost, whatever phase the autopilot was in.
@@ -181,12 +247,12 @@ TEST(Autopilot, WithoutARouteOnlyPressesOk) {
 // The showroom's choice drives the level: only that prepared vehicle is there, with its own
 // tuning, and the level is still won with it.
 TEST(Autopilot, LevelIsPlayedWithTheVehicleChosenInTheShowroom) {
-  for (auto [choice, vehicle] :
-       std::vector<std::pair<int, std::string>>{{0, "Truck"}, {6, "Truck7"}, {10, "Truck11"}}) {
+  for (auto [choice, vehicle] : std::vector<std::pair<int, std::string>>{
+           {0, "Fleet/Truck"}, {6, "Fleet/Truck7"}, {10, "Fleet/Truck11"}}) {
     PilotRun r = autopilot(shipped(), "Level02", std::nullopt, {{"PlayerInfo", choice}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.dump["outcome"]["success"], true) << vehicle;
-    for (const char* other : {"Truck", "Truck2", "Truck7", "Truck11"})
+    for (const char* other : {"Fleet/Truck", "Fleet/Truck2", "Fleet/Truck7", "Fleet/Truck11"})
       EXPECT_EQ(active(r, other), other == vehicle) << "PlayerInfo " << choice << ": " << other;
   }
 }

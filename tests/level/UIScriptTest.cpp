@@ -125,23 +125,37 @@ TEST_F(LevelTest, SuccessRaisesProgressButNeverLowersItNorWritesInLevelTwelve) {
   }
 }
 
-TEST_F(LevelTest, PauseStopsOneFrameThenTheHudsOwnWriteRunsTheWorld) {
+// The pause dialog holds the world: the HUD's own write of every frame keeps it at 0 until
+// Resume. The back key's OK runs one frame, then the dialog holds the world again.
+TEST_F(LevelTest, PauseHoldsTheWorldUntilResume) {
   start("Level04");
   click("HUD/Objective/OK");
   steps(2);
   click("HUD/PauseButton");
-  EXPECT_EQ(world_.clock().timeScale(), 0.0f);
   float before = hud().remainingTime();
+  double now = world_.clock().now();
+  steps(30);
+  EXPECT_EQ(world_.clock().timeScale(), 0.0f);
+  EXPECT_EQ(hud().remainingTime(), before) << "no countdown behind the pause dialog";
+  EXPECT_EQ(world_.clock().now(), now) << "scaled time stands";
+
+  input_.pressKey(Key::Escape);
   steps(1);
-  EXPECT_EQ(world_.clock().deltaTime(), 0.0f) << "the frame after the press stands still";
-  EXPECT_EQ(hud().remainingTime(), before);
-  steps(1);
-  EXPECT_FLOAT_EQ(world_.clock().deltaTime(), 1.0f / 60.0f);
-  EXPECT_LT(hud().remainingTime(), before) << "the countdown runs behind the pause dialog";
+  input_.beginFrame();
+  EXPECT_EQ(world_.clock().timeScale(), 1.0f) << "OK writes 1 after the HUD's own write";
   EXPECT_TRUE(shown("HUD/PauseDialog"));
+  steps(1);
+  EXPECT_NEAR(before - hud().remainingTime(), 1.0f / 60.0f, 1e-4f) << "one frame runs";
+  EXPECT_EQ(world_.clock().timeScale(), 0.0f) << "and the dialog holds the world again";
+  float held = hud().remainingTime();
+  steps(10);
+  EXPECT_EQ(hud().remainingTime(), held);
+
   click("HUD/PauseDialog/Resume");
   EXPECT_FALSE(shown("HUD/PauseDialog"));
+  steps(10);
   EXPECT_EQ(world_.clock().timeScale(), 1.0f);
+  EXPECT_NEAR(held - hud().remainingTime(), 10.0f / 60.0f, 1e-4f) << "Resume runs the level";
 }
 
 TEST_F(LevelTest, GiveCashTwiceWithinTwoSecondsBooksOneHundred) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "Catalogue.hpp"
@@ -113,7 +114,10 @@ TEST(ModelRoundTrip, TheCatalogueHoldsWhatTheLevelsNeed) {
                                "road_straight",      "road_junction", "tree_round",
                                "street_light",       "barrel",        "crashed_plane",
                                "crashed_helicopter", "dock_crane",    "container_20_blue",
-                               "fire_station",       "parking_bay"});
+                               "fire_station",       "parking_bay",   "coin",
+                               "checkpoint",         "barrier",       "ladder",
+                               "garage_door",        "debris",        "drop_point",
+                               "guide_arrow",        "fence",         "helicopter"});
   for (const std::string& name : needed)
     EXPECT_TRUE(names.contains(name)) << name;
 }
@@ -182,6 +186,83 @@ TEST(ModelRoundTrip, TheFirefighterHasLimbsToSwingAndKitOnHisBack) {
   EXPECT_GT(nodeBounds(f, f.find("helmet")).max.y, f.bounds.max.y - 0.01f);
 }
 
+TEST(ModelRoundTrip, TheCarriedChildLiesOverTheFirefightersShoulder) {
+  const Model& f = model("firefighter");
+  const Model& c = model("person_carried");
+  Bounds torso = nodeBounds(f, f.find("torso"));
+  float shoulder = torso.max.y;
+  // Belly on the shoulder: the hips rest on top of it, neither sunk in nor floating.
+  Vec3 hips = c.toModel(c.find("torso"), {});
+  EXPECT_GT(hips.y, shoulder);
+  EXPECT_LT(hips.y, shoulder + 0.2f);
+  EXPECT_GT(hips.x, 0.0f) << "not on the right shoulder";
+  // Head down the back, feet down the front, both hanging below the shoulder.
+  Bounds head = nodeBounds(c, c.find("head"));
+  EXPECT_LT(head.max.z, torso.min.z);
+  EXPECT_LT(head.max.y, shoulder);
+  for (const char* leg : {"leg_l", "leg_r"}) {
+    Bounds b = nodeBounds(c, c.find(leg));
+    EXPECT_GT(b.max.z, torso.max.z) << leg;
+    EXPECT_LT(b.min.y, shoulder - 0.2f) << leg;
+  }
+  // Clear of the firefighter's own head, and off the ground.
+  EXPECT_GT(c.bounds.min.y, 0.4f);
+  EXPECT_GT(nodeBounds(c, c.find("torso")).min.x, nodeBounds(f, f.find("head")).max.x);
+}
+
+const ModelPrimitive& primitiveOf(const Model& m, const std::string& material) {
+  for (const ModelNode& n : m.nodes)
+    for (const ModelPrimitive& p : n.primitives)
+      if (p.material == material) return p;
+  throw std::runtime_error(m.file + " has no material " + material);
+}
+
+TEST(ModelRoundTrip, PatternedFacesComeBackWithTheirPatternAndCoordinates) {
+  // The road's pattern runs in metres of its plan (a quarter to the metre), so pieces laid end
+  // to end carry it on; its kerbs have none.
+  const Model& road = model("road_straight");
+  const ModelPrimitive& asphalt = primitiveOf(road, "asphalt");
+  EXPECT_EQ(asphalt.pattern, "asphalt");
+  for (const ModelVertex& v : asphalt.vertices) {
+    EXPECT_NEAR(v.uv[0], v.position.x * 0.25f, 1e-5f);
+    EXPECT_NEAR(v.uv[1], v.position.z * 0.25f, 1e-5f);
+  }
+  EXPECT_EQ(primitiveOf(road, "road_paint").pattern, "paint");
+  EXPECT_EQ(primitiveOf(road, "kerb").pattern, "");
+
+  // Each window pane takes one of the pattern's four quarters, and a facade uses several.
+  const ModelPrimitive& windows = primitiveOf(model("tower_flats"), "window_glass");
+  EXPECT_EQ(windows.pattern, "window");
+  std::set<std::pair<int, int>> quarters;
+  for (std::size_t q = 0; q + 3 < windows.vertices.size(); q += 4) {
+    float u0 = std::min(windows.vertices[q].uv[0], windows.vertices[q + 2].uv[0]);
+    float u1 = std::max(windows.vertices[q].uv[0], windows.vertices[q + 2].uv[0]);
+    float v0 = std::min(windows.vertices[q].uv[1], windows.vertices[q + 2].uv[1]);
+    float v1 = std::max(windows.vertices[q].uv[1], windows.vertices[q + 2].uv[1]);
+    EXPECT_FLOAT_EQ(u1 - u0, 0.5f);
+    EXPECT_FLOAT_EQ(v1 - v0, 0.5f);
+    quarters.insert({static_cast<int>(u0 * 2.0f), static_cast<int>(v0 * 2.0f)});
+  }
+  EXPECT_EQ(quarters.size(), 4u);
+}
+
+TEST(ModelRoundTrip, TheLogosBannerIsWhereTheSplashPutsItsTitle) {
+  // The splash lays its title over the banner by putting 1.05 m up on its camera's line of
+  // sight; the badge and its flame stand above the banner, facing +z.
+  const Model& logo = model("logo");
+  const ModelPrimitive& red = primitiveOf(logo, "fire_red");
+  Bounds banner;
+  for (const ModelVertex& v : red.vertices)
+    if (v.normal.z > 0.9f && v.position.z > 0.4f) banner.add(v.position);
+  ASSERT_FALSE(banner.empty);
+  EXPECT_NEAR(banner.center().y, 1.05f, 0.01f);
+  EXPECT_NEAR(banner.center().x, 0.0f, 0.01f);
+  EXPECT_GT(banner.size().x, 4.0f) << "too narrow for the title";
+  EXPECT_GT(logo.bounds.max.y, banner.max.y + 2.0f);
+  EXPECT_GE(logo.bounds.min.y, 0.0f);
+  EXPECT_GT(logo.bounds.max.z, -logo.bounds.min.z) << "the emblem is on the back";
+}
+
 TEST(ModelRoundTrip, BuildingsStayInsideThePhonesBudget) {
   for (const Model& m : generated().models) {
     if (m.file.starts_with("house_") || m.file.starts_with("shop_") ||
@@ -205,6 +286,93 @@ TEST(ModelRoundTrip, TheParkingBayLiesFlatWithAMarkAtEachCorner) {
     EXPECT_GT(c.x * sx, 1.0f) << corner;
     EXPECT_GT(c.z * sz, 3.0f) << corner;
   }
+}
+
+// The pieces levels are dressed with stand on the ground at the size the levels place them
+// at, centred across x like every model.
+TEST(ModelRoundTrip, LevelPiecesHaveTheirSizeAndStandOnTheGround) {
+  struct Piece {
+    const char* name;
+    Vec3 least;
+    Vec3 most;
+  };
+  const Piece pieces[] = {
+      {"coin", {1.1f, 1.1f, 0.1f}, {1.3f, 1.3f, 0.3f}},
+      {"checkpoint", {7.8f, 5.0f, 0.3f}, {8.2f, 5.5f, 1.0f}},
+      {"barrier", {3.9f, 0.95f, 0.5f}, {4.1f, 1.05f, 0.7f}},
+      {"ladder", {2.0f, 1.3f, 10.0f}, {3.0f, 2.0f, 12.0f}},
+      {"garage_door", {3.9f, 3.9f, 0.05f}, {4.1f, 4.1f, 0.3f}},
+      {"debris", {1.5f, 0.5f, 1.5f}, {2.6f, 1.5f, 2.6f}},
+      {"drop_point", {2.4f, 0.02f, 2.4f}, {2.6f, 0.1f, 2.6f}},
+      {"guide_arrow", {1.4f, 0.1f, 1.4f}, {1.6f, 0.4f, 1.6f}},
+      {"fence", {5.9f, 1.9f, 0.1f}, {6.1f, 2.2f, 0.4f}},
+  };
+  for (const Piece& piece : pieces) {
+    SCOPED_TRACE(piece.name);
+    const Model& m = model(piece.name);
+    Vec3 size = m.bounds.size();
+    for (auto [axis, got, least, most] : {std::tuple{"x", size.x, piece.least.x, piece.most.x},
+                                          {"y", size.y, piece.least.y, piece.most.y},
+                                          {"z", size.z, piece.least.z, piece.most.z}}) {
+      EXPECT_GE(got, least) << axis;
+      EXPECT_LE(got, most) << axis;
+    }
+    EXPECT_NEAR(m.bounds.min.y, 0.0f, 0.01f);
+    EXPECT_NEAR(m.bounds.min.x + m.bounds.max.x, 0.0f, 0.5f);
+    EXPECT_LT(m.triangleCount(), 1500);
+  }
+}
+
+// A script spins the coin about y and raises the ladder about x: each must turn in place.
+TEST(ModelRoundTrip, TheCoinSpinsInPlaceAndTheLadderRaisesFromItsHinge) {
+  const Model& coin = model("coin");
+  EXPECT_NEAR(coin.bounds.min.x, -coin.bounds.max.x, 0.01f);
+  EXPECT_NEAR(coin.bounds.min.z, -coin.bounds.max.z, 0.01f);
+
+  const Model& ladder = model("ladder");
+  int turntable = ladder.find("turntable");
+  int section = ladder.find("ladder_section");
+  ASSERT_GE(turntable, 0);
+  ASSERT_GE(section, 0);
+  // Siblings, so each can be drawn on an object of its own.
+  EXPECT_EQ(ladder.nodes[static_cast<std::size_t>(section)].parent,
+            ladder.nodes[static_cast<std::size_t>(turntable)].parent);
+  Vec3 hinge = ladder.toModel(section, {});
+  EXPECT_GT(hinge.y, 1.0f);
+  Bounds own;
+  for (const ModelPrimitive& p : ladder.nodes[static_cast<std::size_t>(section)].primitives)
+    for (const ModelVertex& v : p.vertices)
+      own.add(v.position);
+  // Hinged at one end: nothing behind the hinge but its pin, and 10 m ahead of it.
+  EXPECT_GT(own.min.z, -0.15f);
+  EXPECT_NEAR(own.max.z, 10.0f, 0.3f);
+  EXPECT_LT(own.min.y, 0.05f);
+  EXPECT_GT(own.min.y, -0.15f);
+}
+
+// Vertices of `m` inside a box, for checks of what a piece leaves open or where it points.
+std::vector<Vec3> verticesWhere(const Model& m, const std::function<bool(Vec3)>& keep) {
+  std::vector<Vec3> found;
+  for (std::size_t n = 0; n < m.nodes.size(); ++n)
+    for (const ModelPrimitive& p : m.nodes[n].primitives)
+      for (const ModelVertex& v : p.vertices) {
+        Vec3 at = m.toModel(static_cast<int>(n), v.position);
+        if (keep(at)) found.push_back(at);
+      }
+  return found;
+}
+
+TEST(ModelRoundTrip, TheGateLeavesTheRoadOpenAndTheArrowPointsAhead) {
+  // Two 3.5 m lanes drive under the banner.
+  EXPECT_TRUE(verticesWhere(model("checkpoint"), [](Vec3 p) {
+                return std::fabs(p.x) < 3.5f && p.y < 3.9f;
+              }).empty());
+  const Model& arrow = model("guide_arrow");
+  std::vector<Vec3> tip =
+      verticesWhere(arrow, [&](Vec3 p) { return p.z > arrow.bounds.max.z - 0.1f; });
+  ASSERT_FALSE(tip.empty());
+  for (Vec3 p : tip)
+    EXPECT_LT(std::fabs(p.x), 0.2f) << "the arrow's front is not its tip";
 }
 
 TEST(ModelRoundTrip, AFileOnDiskReadsLikeTheBytes) {
