@@ -64,21 +64,17 @@ int main(int argc, char** argv) {
   Registry registry;
   registerGameScripts(registry);
   RunOptions o;
-  o.scene = "Level01";
   o.frames = kAutopilotFrames;
   std::unique_ptr<GameSession> session = GameSession::open(
       o, registry, {}, std::cerr, [](Log& log) { return std::make_unique<HeadlessApp>(log); });
   if (!session) return 1;
   Autopilot pilot(session->physics(), session->log());
-  session->world().setInputSource(&pilot);
 
   long baseline = 0;
   long peak = 0;
   for (long round = 1; round <= rounds; ++round) {
-    if (round > 1) {
-      session->log().clear();
-      session->loader().load("Level01");
-    }
+    // Each round plays on through the menus from the store, where the last one ended.
+    session->log().clear();
     std::ostringstream table;
     if (playCampaign(*session, pilot, o.frames, table, std::cerr) != 0) {
       std::cerr << fmt::format("soak: round {}: not every level was won\n{}", round, table.str());
@@ -89,7 +85,6 @@ int main(int argc, char** argv) {
     if (round == warmUp) baseline = kb;
     if (round > warmUp) peak = std::max(peak, kb);
   }
-  session->world().setInputSource(nullptr);
   long growth = peak - baseline;
   if (growth > toleranceKb) {
     std::cerr << fmt::format(

@@ -1,6 +1,34 @@
 #include "BuildingKit.hpp"
 
 #include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The window pattern holds four panes in a 2 × 2 grid (curtains, blinds, dark, bright sky);
+// each window takes one, some mirrored, so a facade does not repeat one pane.
+void windowPane(MeshBuilder& mesh, Vec3 at, Vec3 normal, Vec2 size, int material,
+                std::uint32_t seed) {
+  seed = (seed ^ 61u) ^ (seed >> 16);
+  seed *= 9u;
+  seed ^= seed >> 4;
+  seed *= 0x27d4eb2du;
+  seed ^= seed >> 15;
+  float u = static_cast<float>(seed & 1u) * 0.5f;
+  float v = static_cast<float>((seed >> 1) & 1u) * 0.5f;
+  bool mirror = ((seed >> 2) & 1u) != 0;
+  Vec2 from{mirror ? u + 0.5f : u, v};
+  Vec2 to{mirror ? u : u + 0.5f, v + 0.5f};
+  mesh.plate(at, normal, size, material, from, to);
+}
+
+}  // namespace
+
+void addWindow(MeshBuilder& mesh, Vec3 at, Vec3 normal, Vec2 size, int material) {
+  auto cell = [](float metres) { return static_cast<std::uint32_t>(std::lround(metres * 4.0f)); };
+  windowPane(mesh, at, normal, size, material,
+             cell(at.x) * 73856093u ^ cell(at.y) * 19349663u ^ cell(at.z) * 83492791u);
+}
 
 void addWindows(MeshBuilder& mesh, const Facade& facade, const WindowGrid& grid, int material) {
   // Along the wall: x for a wall facing ±z, z for one facing ±x.
@@ -12,7 +40,7 @@ void addWindows(MeshBuilder& mesh, const Facade& facade, const WindowGrid& grid,
       float offset = -facade.width * 0.5f + step * (static_cast<float>(column) + 0.5f);
       Vec3 at = facade.center + along * offset + facade.normal * 0.02f;
       at.y = y;
-      mesh.plate(at, facade.normal, grid.size, material);
+      addWindow(mesh, at, facade.normal, grid.size, material);
     }
   }
 }

@@ -19,6 +19,10 @@ struct WindowGrid {
   Vec2 size;  // of one window
 };
 
+// One window pane (a plate facing `normal`, one of the six axis directions), its look picked
+// from the window pattern by where it is, so neighbours differ.
+void addWindow(MeshBuilder& mesh, Vec3 at, Vec3 normal, Vec2 size, int material);
+
 // A grid of window panes, centred across the facade.
 void addWindows(MeshBuilder& mesh, const Facade& facade, const WindowGrid& grid, int material);
 

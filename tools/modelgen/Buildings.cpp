@@ -23,7 +23,7 @@ DraftModel house(const char* name, const DraftMaterial& walls, const DraftMateri
   MeshBuilder& mesh = model.mesh(DraftModel::root);
   Vec3 size{8.0f, 5.6f, 7.0f};
   mesh.box({0.0f, size.y * 0.5f, 0.0f}, size, model.material(walls));
-  int glass = model.material(palette::glass);
+  int glass = model.material(palette::windowGlass);
   windowsAround(mesh, size, {0.9f, 2.8f, 2, 3, {1.1f, 1.3f}}, 2, glass);
   mesh.plate({1.2f, 1.05f, size.z * 0.5f + 0.03f}, Vec3::forward(), {1.0f, 2.1f},
              model.material(palette::door));
@@ -38,11 +38,11 @@ DraftModel shop(const char* name, const DraftMaterial& walls, const DraftMateria
   Vec3 size{10.0f, 7.5f, 9.0f};
   float front = size.z * 0.5f;
   mesh.box({0.0f, size.y * 0.5f, 0.0f}, size, model.material(walls));
-  int glass = model.material(palette::glass);
+  int glass = model.material(palette::windowGlass);
   int lit = model.material(palette::litWindow);
   // The shop window and its door at street level, the flat above.
   mesh.plate({-1.0f, 1.5f, front + 0.02f}, Vec3::forward(), {6.5f, 2.2f}, lit);
-  mesh.plate({3.4f, 1.2f, front + 0.02f}, Vec3::forward(), {1.3f, 2.4f}, glass);
+  addWindow(mesh, {3.4f, 1.2f, front + 0.02f}, Vec3::forward(), {1.3f, 2.4f}, glass);
   addWindows(mesh, {{0.0f, 0.0f, front}, Vec3::forward(), size.x - 1.0f},
              {4.3f, 2.8f, 1, 4, {1.2f, 1.5f}}, glass);
   for (float s : {-1.0f, 1.0f})
@@ -64,7 +64,7 @@ DraftModel tower(const char* name, Vec3 size, int floors, int columns, int sideC
   int wall = model.material(walls);
   mesh.box({0.0f, size.y * 0.5f, 0.0f}, size, wall);
   float floorHeight = size.y / static_cast<float>(floors);
-  int glass = model.material(palette::glass);
+  int glass = model.material(palette::windowGlass);
   int lit = model.material(palette::litWindow);
   // The entrance floor is lit glass; the floors above are a grid of panes.
   mesh.plate({0.0f, 1.6f, size.z * 0.5f + 0.02f}, Vec3::forward(), {size.x * 0.5f, 2.8f}, lit);
@@ -93,7 +93,7 @@ DraftModel fireStation() {
   float front = size.z * 0.5f;
   int brick = model.material(palette::brick);
   mesh.box({0.0f, size.y * 0.5f, 0.0f}, size, brick);
-  int glass = model.material(palette::glass);
+  int glass = model.material(palette::windowGlass);
   addWindows(mesh, {{0.0f, 0.0f, front}, Vec3::forward(), size.x - 2.0f},
              {5.6f, 3.0f, 1, 6, {1.4f, 1.3f}}, glass);
   for (float s : {-1.0f, 1.0f})

@@ -8,6 +8,9 @@ std::vector<DraftModel> allModels() {
   addBuildings(out);
   addStreet(out);
   addWrecks(out);
+  addAircraft(out);
   addHarbour(out);
+  addLevelProps(out);
+  addEmblems(out);
   return out;
 }

@@ -13,6 +13,9 @@ void addTraffic(std::vector<DraftModel>& out);
 void addBuildings(std::vector<DraftModel>& out);
 void addStreet(std::vector<DraftModel>& out);
 void addWrecks(std::vector<DraftModel>& out);
+void addAircraft(std::vector<DraftModel>& out);
 void addHarbour(std::vector<DraftModel>& out);
+void addLevelProps(std::vector<DraftModel>& out);
+void addEmblems(std::vector<DraftModel>& out);
 
 std::vector<DraftModel> allModels();

@@ -14,6 +14,9 @@ struct DraftMaterial {
   Vec3 emissive;
   float metallic = 0.0f;
   float roughness = 0.8f;
+  // A pattern the game paints over the colour ("asphalt", "paint", "window"), sampled at the
+  // texture coordinates of the faces that carry them; empty for plain colour.
+  std::string pattern;
 };
 
 // A part of the model that can move on its own, posed relative to its parent.

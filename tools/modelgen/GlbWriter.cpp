@@ -97,6 +97,7 @@ json material(const DraftMaterial& m) {
              {"metallicFactor", m.metallic},
              {"roughnessFactor", m.roughness}}}};
   if (m.emissive != Vec3::zero()) out["emissiveFactor"] = array(m.emissive);
+  if (!m.pattern.empty()) out["extras"] = {{"pattern", m.pattern}};
   return out;
 }
 
@@ -115,7 +116,15 @@ json mesh(const DraftNode& node, BinaryBuffer& bin) {
     int position = bin.vec3s(positions, true);
     int normal = bin.vec3s(normals, false);
     int index = bin.indices(indices, positions.size());
-    primitives.push_back({{"attributes", {{"POSITION", position}, {"NORMAL", normal}}},
+    json attributes{{"POSITION", position}, {"NORMAL", normal}};
+    if (!part.uvs.empty()) {
+      // Faces added after the last textured one have no coordinates yet.
+      std::vector<Vec2> uvs = part.uvs;
+      uvs.resize(part.positions.size());
+      attributes["TEXCOORD_0"] = bin.accessor(uvs.data(), uvs.size() * sizeof(Vec2), kFloat,
+                                              uvs.size(), "VEC2", kArrayBuffer);
+    }
+    primitives.push_back({{"attributes", std::move(attributes)},
                           {"indices", index},
                           {"material", materialIndex},
                           {"mode", 4}});

@@ -109,6 +109,17 @@ void MeshBuilder::plate(Vec3 center, Vec3 normal, Vec2 size, int material) {
   face({center - u - v, center + u - v, center + u + v, center - u + v}, normal, material);
 }
 
+void MeshBuilder::plate(Vec3 center, Vec3 normal, Vec2 size, int material, Vec2 uvFrom, Vec2 uvTo) {
+  plate(center, normal, size, material);
+  MeshPart& part = parts_[material];
+  part.uvs.resize(part.positions.size());
+  auto corners = part.uvs.end() - 4;
+  corners[0] = uvFrom;
+  corners[1] = {uvTo.x, uvFrom.y};
+  corners[2] = uvTo;
+  corners[3] = {uvFrom.x, uvTo.y};
+}
+
 void MeshBuilder::box(Vec3 center, Vec3 size, int material) {
   bevelBox(center, size, 0.0f, material);
 }

@@ -24,6 +24,8 @@ struct MeshPart {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
   std::vector<std::uint32_t> indices;
+  // Texture coordinates: empty, or one per position (zero where a face was added without).
+  std::vector<Vec2> uvs;
 };
 
 // The axis an outline is extruded along. The outline's (x, y) lie on the two other axes:
@@ -50,6 +52,9 @@ class MeshBuilder {
   // A flat rectangle facing along `normal` (one of the six axis directions): `size` runs along x
   // then y for a plate facing ±z, z then y for ±x, and x then z for ±y.
   void plate(Vec3 center, Vec3 normal, Vec2 size, int material);
+  // The same plate with texture coordinates running from `uvFrom` at its (-x, -y) corner to
+  // `uvTo` at its (+x, +y) one, in the plate's own two directions as above.
+  void plate(Vec3 center, Vec3 normal, Vec2 size, int material, Vec2 uvFrom, Vec2 uvTo);
 
   // Geometry added by `add` is rotated by `rotation`, then moved by `offset`; calls nest.
   void placed(Vec3 offset, Quat rotation, const std::function<void()>& add);

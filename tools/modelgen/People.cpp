@@ -17,6 +17,17 @@ struct Figure {
   bool skirt = false;
 };
 
+// How a figure is posed: the hips' place in the parent node and the turns at waist, hips and
+// shoulders (about x, degrees; positive tips the part forward). A standing figure is all zero.
+struct Stance {
+  int parent = DraftModel::root;
+  Vec3 hips;  // where the hips sit; zero stands the figure on y = 0
+  Quat body;  // the whole figure about its hips
+  float waist = 0.0f;
+  float hipBend = 0.0f;
+  float shoulders = 0.0f;
+};
+
 struct Skeleton {
   int torso;
   int head;
@@ -25,20 +36,27 @@ struct Skeleton {
 };
 
 // Sizes of a 1.8 m adult, in metres, scaled per figure.
-Skeleton addFigure(DraftModel& model, const Figure& f) {
+Skeleton addFigure(DraftModel& model, const Figure& f, const Stance& stance = {}) {
   float s = f.scale;
+  Vec3 hips = stance.hips == Vec3::zero() ? Vec3{0.0f, 0.92f * s, 0.0f} : stance.hips;
+  int parent = stance.parent;
+  if (stance.body != Quat::identity()) {
+    parent = model.addNode("body", parent, hips, stance.body);
+    hips = Vec3::zero();
+  }
+  Quat hipTurn = angleAxis(stance.hipBend, Vec3::right());
   int top = model.material(*f.top);
   int legs = model.material(*f.legs);
   int skin = model.material(*f.skin);
   int shoe = model.material(palette::shoe);
   for (float side : {-1.0f, 1.0f}) {
-    int leg = model.addNode(side < 0.0f ? "leg_l" : "leg_r", DraftModel::root,
-                            {side * 0.11f * s, 0.92f * s, 0.0f});
+    int leg = model.addNode(side < 0.0f ? "leg_l" : "leg_r", parent,
+                            hips + Vec3{side * 0.11f * s, 0.0f, 0.0f}, hipTurn);
     MeshBuilder& mesh = model.mesh(leg);
     mesh.bevelBox({0.0f, -0.42f * s, 0.0f}, Vec3{0.17f, 0.84f, 0.2f} * s, 0.03f * s, legs);
     mesh.box({0.0f, -0.87f * s, 0.04f * s}, Vec3{0.18f, 0.1f, 0.3f} * s, shoe);
   }
-  int torso = model.addNode("torso", DraftModel::root, {0.0f, 0.92f * s, 0.0f});
+  int torso = model.addNode("torso", parent, hips, angleAxis(stance.waist, Vec3::right()));
   MeshBuilder& body = model.mesh(torso);
   float shoulders = 0.44f * f.build;
   body.bevelBox({0.0f, 0.32f * s, 0.0f}, Vec3{shoulders, 0.64f, 0.26f} * s, 0.05f * s, top);
@@ -54,7 +72,8 @@ Skeleton addFigure(DraftModel& model, const Figure& f) {
   Skeleton out{torso, head, -1, -1};
   for (float side : {-1.0f, 1.0f}) {
     int arm = model.addNode(side < 0.0f ? "arm_l" : "arm_r", torso,
-                            {side * (shoulders * 0.5f + 0.06f) * s, 0.58f * s, 0.0f});
+                            {side * (shoulders * 0.5f + 0.06f) * s, 0.58f * s, 0.0f},
+                            angleAxis(stance.shoulders, Vec3::right()));
     MeshBuilder& mesh = model.mesh(arm);
     mesh.bevelBox({0.0f, -0.28f * s, 0.0f}, Vec3{0.12f, 0.58f, 0.13f} * s, 0.03f * s, top);
     mesh.box({0.0f, -0.62f * s, 0.0f}, Vec3{0.09f, 0.1f, 0.1f} * s, skin);
@@ -95,9 +114,25 @@ DraftModel firefighter() {
   return model;
 }
 
+const Figure kChild{"person_child",        0.62f,           0.95f,
+                    &palette::shirtYellow, &palette::denim, &palette::skin,
+                    &palette::hairBrown};
+
 DraftModel person(const Figure& f) {
   DraftModel model(f.name);
   addFigure(model, f);
+  return model;
+}
+
+// The child the firefighter carries out, lying over the firefighter's right shoulder: belly on
+// the shoulder, head and arms hanging down the back, legs down the front. The model's origin
+// is the firefighter's feet, so it draws on an object at the firefighter's own origin.
+DraftModel personCarried() {
+  DraftModel model("person_carried");
+  // Face down, head towards the firefighter's back (-z), feet ahead (+z).
+  Quat acrossShoulder = angleAxis(-90.0f, Vec3::right()) * angleAxis(180.0f, Vec3::up());
+  Stance stance{DraftModel::root, {0.26f, 1.65f, 0.04f}, acrossShoulder, 55.0f, -60.0f, -135.0f};
+  addFigure(model, kChild, stance);
   return model;
 }
 
@@ -109,8 +144,8 @@ void addPeople(std::vector<DraftModel>& out) {
                         &palette::skin, &palette::hairBrown}));
   out.push_back(person({"person_woman", 0.94f, 0.9f, &palette::shirtPink, &palette::shirtPink,
                         &palette::skinDark, &palette::hairBrown, true}));
-  out.push_back(person({"person_child", 0.62f, 0.95f, &palette::shirtYellow, &palette::denim,
-                        &palette::skin, &palette::hairBrown}));
+  out.push_back(person(kChild));
+  out.push_back(personCarried());
   out.push_back(person({"person_elder", 0.96f, 1.0f, &palette::carSilver, &palette::roofDark,
                         &palette::skin, &palette::white}));
 }

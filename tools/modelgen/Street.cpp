@@ -14,6 +14,15 @@ constexpr float kPieceWidth = kCarriageway + 2.0f * (kKerbWidth + kPavement);  /
 constexpr float kLine = 0.15f;    // width of painted lines
 constexpr float kPaint = 0.005f;  // paint sits this far above the asphalt
 
+// A flat piece of road surface facing up, its pattern laid in metres of the model's plan so
+// joined pieces and the lines on them carry on without a seam.
+void ground(MeshBuilder& mesh, Vec3 center, Vec2 size, int material) {
+  constexpr float kPerMetre = 0.25f;
+  Vec2 from{(center.x - size.x * 0.5f) * kPerMetre, (center.z - size.y * 0.5f) * kPerMetre};
+  Vec2 to{(center.x + size.x * 0.5f) * kPerMetre, (center.z + size.y * 0.5f) * kPerMetre};
+  mesh.plate(center, Vec3::up(), size, material, from, to);
+}
+
 // Kerb and pavement along one side of a stretch of road `length` long, centred on z = 0.
 void addSide(MeshBuilder& mesh, DraftModel& model, float side, float length) {
   float kerbX = side * (kCarriageway * 0.5f + kKerbWidth * 0.5f);
@@ -28,28 +37,28 @@ DraftModel roadStraight(const char* name, bool crosswalk) {
   constexpr float kLength = 12.0f;
   DraftModel model(name);
   MeshBuilder& mesh = model.mesh(DraftModel::root);
-  mesh.plate({}, Vec3::up(), {kCarriageway, kLength}, model.material(palette::asphalt));
+  ground(mesh, {}, {kCarriageway, kLength}, model.material(palette::asphalt));
   for (float side : {-1.0f, 1.0f})
     addSide(mesh, model, side, kLength);
-  int white = model.material(palette::lineWhite);
+  int white = model.material(palette::roadPaint);
   float edge = kCarriageway * 0.5f - 0.3f;
   for (float side : {-1.0f, 1.0f})
-    mesh.plate({side * edge, kPaint, 0.0f}, Vec3::up(), {kLine, kLength}, white);
+    ground(mesh, {side * edge, kPaint, 0.0f}, {kLine, kLength}, white);
   if (crosswalk) {
     for (int i = 0; i < 7; ++i)
-      mesh.plate({-3.0f + static_cast<float>(i), kPaint, 0.0f}, Vec3::up(), {0.5f, 3.0f}, white);
+      ground(mesh, {-3.0f + static_cast<float>(i), kPaint, 0.0f}, {0.5f, 3.0f}, white);
     return model;
   }
   // A dashed centre line: 3 m dashes, 3 m gaps, so it runs on across joined pieces.
   for (float z : {-4.5f, 1.5f})
-    mesh.plate({0.0f, kPaint, z}, Vec3::up(), {kLine, 3.0f}, white);
+    ground(mesh, {0.0f, kPaint, z}, {kLine, 3.0f}, white);
   return model;
 }
 
 DraftModel roadJunction() {
   DraftModel model("road_junction");
   MeshBuilder& mesh = model.mesh(DraftModel::root);
-  mesh.plate({}, Vec3::up(), {kPieceWidth, kPieceWidth}, model.material(palette::asphalt));
+  ground(mesh, {}, {kPieceWidth, kPieceWidth}, model.material(palette::asphalt));
   int kerb = model.material(palette::kerb);
   int paving = model.material(palette::paving);
   float corner = kPavement + kKerbWidth;
@@ -62,13 +71,12 @@ DraftModel roadJunction() {
                {kPavement, kKerbHeight, kPavement}, paving);
     }
   // Stop lines across the left half of each approach.
-  int white = model.material(palette::lineWhite);
+  int white = model.material(palette::roadPaint);
   float stop = kCarriageway * 0.5f + 0.3f;
-  mesh.plate({-kCarriageway * 0.25f, kPaint, -stop}, Vec3::up(), {kCarriageway * 0.5f, 0.3f},
-             white);
-  mesh.plate({kCarriageway * 0.25f, kPaint, stop}, Vec3::up(), {kCarriageway * 0.5f, 0.3f}, white);
-  mesh.plate({stop, kPaint, -kCarriageway * 0.25f}, Vec3::up(), {0.3f, kCarriageway * 0.5f}, white);
-  mesh.plate({-stop, kPaint, kCarriageway * 0.25f}, Vec3::up(), {0.3f, kCarriageway * 0.5f}, white);
+  ground(mesh, {-kCarriageway * 0.25f, kPaint, -stop}, {kCarriageway * 0.5f, 0.3f}, white);
+  ground(mesh, {kCarriageway * 0.25f, kPaint, stop}, {kCarriageway * 0.5f, 0.3f}, white);
+  ground(mesh, {stop, kPaint, -kCarriageway * 0.25f}, {0.3f, kCarriageway * 0.5f}, white);
+  ground(mesh, {-stop, kPaint, kCarriageway * 0.25f}, {0.3f, kCarriageway * 0.5f}, white);
   return model;
 }
 
