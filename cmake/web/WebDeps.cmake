@@ -1,11 +1,12 @@
-# The browser build links the libraries scripts/web-deps cross-built into build/web-deps/prefix.
-# They are given the names the desktop build finds through pkg-config and CMake packages, so
-# src/CMakeLists.txt declares its libraries once for both.
+# The browser build links the libraries scripts/web-deps cross-built; `scripts/web-deps
+# --prefix` prints where they are, and scripts/web passes that here. They are given the names
+# the desktop build finds through pkg-config and CMake packages, so src/CMakeLists.txt declares
+# its libraries once for both.
 
-set(FT_WEB_PREFIX "${PROJECT_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
-    "Where scripts/web-deps installed the cross-built libraries")
+set(FT_WEB_PREFIX "" CACHE PATH "Where scripts/web-deps installed the cross-built libraries")
 if(NOT EXISTS "${FT_WEB_PREFIX}/lib/libtinygltf.a")
-  message(FATAL_ERROR "${FT_WEB_PREFIX}: the cross-built libraries are missing; run scripts/web-deps")
+  message(FATAL_ERROR "FT_WEB_PREFIX='${FT_WEB_PREFIX}': the cross-built libraries are missing; "
+                      "run scripts/web-deps and pass what `scripts/web-deps --prefix` prints")
 endif()
 
 # Exceptions are caught in the game (a font or a scene that cannot be read), so the browser

@@ -8,7 +8,7 @@ set(FT_WEB_OUTPUT "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Where the page i
 find_file(FT_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH
           NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-add_executable(firetruck-web ${PROJECT_SOURCE_DIR}/web/main.cpp)
+add_executable(firetruck-web ${PROJECT_SOURCE_DIR}/web/main.cpp ${PROJECT_SOURCE_DIR}/web/PageAutopilot.cpp)
 target_link_libraries(firetruck-web PRIVATE ft_app ft_web)
 target_link_options(firetruck-web PRIVATE
   "--preload-file=${PROJECT_SOURCE_DIR}/content@/content"
@@ -19,7 +19,9 @@ target_link_options(firetruck-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   "-sEXPORTED_RUNTIME_METHODS=['ccall']"
   # What the page calls; named so the linker keeps them though no C++ code calls them.
-  "-sEXPORTED_FUNCTIONS=['_main','_ft_web_back','_ft_web_storage_mounted','_ft_web_storage_saved']")
+  "-sEXPORTED_FUNCTIONS=['_main','_ft_web_back','_ft_web_storage_mounted','_ft_web_storage_saved',\
+'_ft_web_tilt','_ft_web_frame_count','_ft_web_steering','_ft_web_result','_ft_web_pref',\
+'_ft_web_saving']")
 set_target_properties(firetruck-web PROPERTIES
   OUTPUT_NAME index
   SUFFIX .js

@@ -1,13 +1,27 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "engine/registry/Registry.hpp"
 #include "engine/window/WindowedGame.hpp"
 
 // The game in a web page: the saved progress is loaded first, then the windowed game opens on
 // the page's canvas (WebGL 2 through SDL, which sizes it to the canvas's place on the page
-// times the device pixel ratio) and plays one game frame per browser frame. Returns at once;
-// the browser drives the frames. `registry` must outlive the page.
+// times the device pixel ratio). Each browser frame takes the game's fixed steps that the real
+// time since the last one owes (RealTimeSteps) and draws the last. Returns at once; the
+// browser drives the frames. `registry` must outlive the page.
 //
 // The page is told through its Module object: onFirstFrame() after the first frame is drawn,
-// onGameEnded(ok) when the game quits or cannot start.
-void runInBrowser(const WindowOptions& options, const Registry& registry);
+// onGameEnded(ok) when the game quits or cannot start, onTiltWanted(on) when the truck starts
+// or stops steering by tilt.
+//
+// With `player`, what it makes once the game is open feeds the input phase in the window's
+// place; it is handed the window's own input, to sample first.
+using BrowserPlayer =
+    std::function<std::unique_ptr<InputSource>(WindowedGame& game, InputSource& window)>;
+void runInBrowser(const WindowOptions& options, const Registry& registry,
+                  BrowserPlayer player = {});
+
+// The game's session once it is open; null before.
+GameSession* browserSession();

@@ -11,7 +11,7 @@ std::function<void(const std::string&)>& pendingReady() {
   return ready;
 }
 
-bool saving = false;
+bool inFlight = false;
 bool saveAgain = false;
 
 }  // namespace
@@ -29,7 +29,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ft_web_storage_mounted(const char* failure)
 
 // Called from JavaScript when a save ends.
 extern "C" EMSCRIPTEN_KEEPALIVE void ft_web_storage_saved(const char* failure) {
-  saving = false;
+  inFlight = false;
   if (failure[0] != '\0')
     emscripten_log(EM_LOG_WARN, "prefs: saving to the browser failed: %s", failure);
   if (std::exchange(saveAgain, false)) BrowserStorage::save();
@@ -41,10 +41,14 @@ void BrowserStorage::mount(std::function<void(const std::string& failure)> ready
 }
 
 void BrowserStorage::save() {
-  if (saving) {
+  if (inFlight) {
     saveAgain = true;
     return;
   }
-  saving = true;
+  inFlight = true;
   ft_web_save_js();
+}
+
+bool BrowserStorage::saving() {
+  return inFlight || saveAgain;
 }

@@ -18,4 +18,6 @@ class BrowserStorage {
   // Writes the folder back to IndexedDB. A save asked for while one is in flight runs after
   // it, so the last commit always reaches the browser's store.
   static void save();
+  // Whether a save is in flight or waiting to follow one.
+  static bool saving();
 };
