@@ -1,7 +1,7 @@
 // One row of the growth table: builds a world of N objects of one kind, then reports the
-// time to build it and step its first frame, the median of the next frames and the peak
-// resident memory of the process, as one tab-separated line. bench/growth-table runs it once
-// per row, each in a process of its own, so the peaks do not mix.
+// time to build it and step its first frame, the second frame, the median and the slowest of
+// the next frames and the peak resident memory of the process, as one tab-separated line.
+// bench/growth-table runs it once per row, each in a process of its own, so the peaks do not mix.
 //
 //   growth <objects> <bare|scripts|colliders|both|moving> [frames]
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   std::sort(times.begin(), times.end());
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%d\t%s\t%.1f\t%.2f\t%.3f\t%.0f\n", count, argv[2], load, second,
-              times[times.size() / 2], static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf("%d\t%s\t%.1f\t%.2f\t%.3f\t%.3f\t%.0f\n", count, argv[2], load, second,
+              times[times.size() / 2], times.back(), static_cast<double>(usage.ru_maxrss) / 1024.0);
   return sink == -1;
 }

@@ -1,6 +1,7 @@
-// Frames of the busiest level in a 1280x720 window on the software renderer: frames a second,
+// Frames of the busiest levels in a 1280x720 window on the software renderer: frames a second,
 // draw calls, and the process's resident memory after the run, which must stay flat with the
 // number of frames (run with --benchmark_filter and LP_NUM_THREADS=2 for the phone figure).
+// Level12 is the night city, whose lamps light the scene; Level02 the longest dusk drive.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,14 +26,16 @@ double residentMegabytes() {
   return 0.0;
 }
 
-void BM_BusiestLevelFrame(benchmark::State& state) {
+void BM_LevelFrame(benchmark::State& state, const char* level) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   Registry registry;
   registerGameScripts(registry);
   WindowOptions o;
   o.run.content = FT_CONTENT_DIR;
-  o.run.scene = "Level12";
+  o.run.scene = level;
+  // The run's own frame budget must outlast the benchmark's iterations.
+  o.run.frames = 1'000'000;
   o.paced = false;
   std::ostringstream err;
   auto game = WindowedGame::open(o, registry, err);
@@ -45,7 +48,7 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     if (!game->frame(err)) {
-      state.SkipWithError("the level ended");
+      state.SkipWithError(("the level ended: " + err.str()).c_str());
       return;
     }
     if (++frames == 60) startMemory = residentMegabytes();
@@ -56,6 +59,13 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   state.counters["drawCalls"] = game->sceneRenderer().drawCalls();
   state.counters["MB_growth_after_60"] = residentMegabytes() - startMemory;
 }
-BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(1200)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelFrame, Level12, "Level12")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelFrame, Level02, "Level02")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
 
 }  // namespace
