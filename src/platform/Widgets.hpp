@@ -19,6 +19,8 @@ struct ImageData {
   float fillAmount = 1.0f;
   // Red, green, blue, alpha in 0..1; unset draws in the theme's fill colour.
   std::optional<std::array<float, 4>> color;
+  // Drawn over the bar, so a gauge says what it measures.
+  std::string label;
 };
 
 struct ButtonData {
