@@ -1,5 +1,6 @@
 #include "level/LevelScripts.hpp"
 
+#include "level/CashCounter.hpp"
 #include "level/EarnedCash.hpp"
 #include "level/ParkingHint.hpp"
 #include "level/UIScript.hpp"
@@ -10,4 +11,5 @@ void registerLevelScripts(ScriptCatalog& catalog) {
   catalog.add<timerscript>("timerscript");
   catalog.add<ParkingHint>("ParkingHint");
   catalog.add<EarnedCash>("EarnedCash");
+  catalog.add<CashCounter>("CashCounter");
 }

@@ -1,11 +1,14 @@
 // The level HUD as it ships, in a level of the game: the pause dialog holds a driving truck,
-// and the success dialog tells what the level's cash awards came to.
+// the cash panel shows the wallet, and the success dialog tells what the level's cash awards
+// came to.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ShippedLevel.hpp"
 #include "level/UIScript.hpp"
@@ -15,8 +18,8 @@ namespace {
 
 class ShippedHud : public ::testing::Test {
  protected:
-  void open(const std::string& scene) {
-    shipped_ = std::make_unique<ShippedSession>(scene);
+  void open(const std::string& scene, std::vector<std::pair<std::string, int>> prefs = {}) {
+    shipped_ = std::make_unique<ShippedSession>(scene, std::move(prefs));
     ASSERT_TRUE(shipped_->opened());
     session_ = &shipped_->session();
     steps(2);
@@ -85,4 +88,17 @@ TEST_F(ShippedHud, SuccessDialogShowsTheCashEarnedInTheLevel) {
   }
   EXPECT_EQ(session_->prefs().read("Cash"), 200);
   EXPECT_EQ(hud().cashEarned(), 200);
+}
+
+// The cash panel starts at the saved wallet and shows an award as it is booked, two seconds
+// after it began, not before.
+TEST_F(ShippedHud, CashPanelShowsTheWalletAsAwardsLand) {
+  open("Level03", {{"Cash", 1250}});
+  TextLabel wallet(at("HUD/CashPanel/Text"));
+  EXPECT_EQ(wallet.text(), "Cash $1250");
+  session_->world().call(at("HUD"), "UIScript.GiveCash", 0);
+  steps(60);
+  EXPECT_EQ(wallet.text(), "Cash $1250") << "the award is still flying";
+  steps(61);
+  EXPECT_EQ(wallet.text(), "Cash $1300");
 }
