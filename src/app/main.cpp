@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
   cli.add_flag("--log", run.echoLog,
                "Echo the game's log lines to standard error as they are written");
   cli.add_flag("--autopilot", autopilot,
-               "Headless: play the level by itself along its authored route, to its result");
+               "Play the level by itself along its authored route, to its result (in a window: "
+               "for as long as the window plays)");
   std::string pilotInput = "direct";
   cli.add_option("--autopilot-input", pilotInput,
                  "With --autopilot: play through direct (into the simulation), touch (fingers on "
@@ -144,12 +145,17 @@ int main(int argc, char** argv) {
 
   if (cli.count("--validate") > 0)
     return validate(validateDir && !validateDir->empty() ? *validateDir : content, registry);
-  if ((autopilot || campaign) && !headless) {
-    std::cerr << "firetruck: " << (autopilot ? "--autopilot" : "--campaign")
-              << " needs --headless\n";
+  if (campaign && !headless) {
+    std::cerr << "firetruck: --campaign needs --headless\n";
     return 2;
   }
-  if ((autopilot || campaign) && framesOpt->count() == 0) run.frames = kAutopilotFrames;
+  // In a window the autopilot drives as a scripted event would; the devices are the window's.
+  if (cli.count("--autopilot-input") > 0 && !headless) {
+    std::cerr << "firetruck: --autopilot-input needs --headless; in a window the autopilot "
+                 "drives the simulation directly\n";
+    return 2;
+  }
+  if ((autopilot || campaign) && headless && framesOpt->count() == 0) run.frames = kAutopilotFrames;
   if (!headless && !dump.empty()) {
     std::cerr << "firetruck: --dump needs --headless\n";
     return 2;
@@ -201,6 +207,11 @@ int main(int argc, char** argv) {
   window.frameLimit = framesOpt->count() > 0;
   if (!screenshot.empty()) window.screenshot = screenshot;
   window.flashing = !noFlashing;
-  return runWindowed(window, registry, std::cout, std::cerr);
+  WindowPlayer player;
+  if (autopilot)
+    player = [](WindowedGame& game, InputSource& window) {
+      return std::make_unique<Autopilot>(game.session().physics(), game.session().log(), &window);
+    };
+  return runWindowed(window, registry, std::cout, std::cerr, player);
 #endif
 }

@@ -119,7 +119,8 @@ TEST(CommandLine, EveryErrorExitsTwoWithOneLine) {
       {{"--headless", "--script", (files.dir() / "pipe").generic_string()}, 2, "is not a file"},
       {{"--headless", "--script", (files.dir() / "none").generic_string()}, 2, "is not a file"},
       {{"--headless", "--prefs", "opll"}, 2, "--prefs takes KEY=INTEGER, not 'opll'"},
-      {{"--autopilot"}, 2, "--autopilot needs --headless"},
+      {{"--campaign"}, 2, "--campaign needs --headless"},
+      {{"--autopilot", "--autopilot-input", "touch"}, 2, "--autopilot-input needs --headless"},
       {{"--headless", "--autopilot", "--autopilot-input", "mouse"}, 2, "--autopilot-input"},
       {{"--headless", "--autopilot-input", "keys"}, 2, "--autopilot-input requires --autopilot"},
       {{"--headless", "--content", c, "--scene", "Nowhere"},
@@ -222,6 +223,20 @@ TEST(CommandLine, AScreenshotCutShortLeavesNoFile) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_THAT(r.err, HasSubstr("shot.png: the screenshot cannot be written"));
   EXPECT_FALSE(fs::exists(shot));
+}
+
+// In a window the autopilot plays as it does headless; a screenshot run draws only its last
+// second, so a whole level is shot in seconds, and the picture is of the level's end.
+TEST(CommandLine, TheAutopilotPlaysInAWindowToTheScreenshot) {
+  TempContent dir;
+  fs::path shot = dir.dir() / "won.png";
+  GameRun r =
+      play({"--content", kContent.generic_string(), "--memory-prefs", "--scene", "Level03",
+            "--autopilot", "--frames", "2500", "--log", "--screenshot", shot.generic_string()},
+           kOffscreen);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("autopilot: won"));
+  EXPECT_GT(fs::file_size(shot), 1000u);
 }
 
 TEST(CommandLine, ValidateReadsTheSettingsAndTheBuildList) {

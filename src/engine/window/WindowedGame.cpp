@@ -112,14 +112,24 @@ bool WindowedGame::frame(std::ostream& err, bool capture) {
 }
 
 int runWindowed(const WindowOptions& o, const Registry& registry, std::ostream& out,
-                std::ostream& err) {
+                std::ostream& err, const WindowPlayer& player) {
+  // Declared before the game, so it goes after it: the game's end clears the world's input.
+  std::unique_ptr<InputSource> played;
   std::unique_ptr<WindowedGame> game = WindowedGame::open(o, registry, err);
   if (!game) return 1;
+  World& world = game->session().world();
+  if (player) {
+    played = player(*game, *world.inputSource());
+    world.setInputSource(played.get());
+  }
+  const bool shot = o.frameLimit && o.screenshot.has_value();
   long frames = 0;
   while (!o.frameLimit || frames < o.run.frames) {
     ++frames;
     bool last = o.frameLimit && frames == o.run.frames;
-    if (!game->frame(err, last && o.screenshot.has_value())) {
+    bool ran = shot && frames <= o.run.frames - o.run.fps ? game->advance(err)
+                                                          : game->frame(err, last && shot);
+    if (!ran) {
       if (game->session().world().clock().frameCount() == 1 &&
           game->session().loader().lastLoadFailed())
         return 1;

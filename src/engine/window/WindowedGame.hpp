@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -84,7 +85,14 @@ class WindowedGame {
   std::chrono::steady_clock::time_point nextFrame_;
 };
 
-// Plays until the game quits, the window closes or the frame limit is reached. Returns 0, or
-// 1 when the content, the script or the window fails.
+// Made once the game is open, a player's input in the window's place: it is handed the
+// window's own input, to sample first.
+using WindowPlayer =
+    std::function<std::unique_ptr<InputSource>(WindowedGame& game, InputSource& window)>;
+
+// Plays until the game quits, the window closes or the frame limit is reached; with `player`,
+// the player plays too. A screenshot run draws only its last second: drawing changes nothing
+// in the world, and a software renderer would otherwise spend minutes on frames nobody sees.
+// Returns 0, or 1 when the content, the script or the window fails.
 int runWindowed(const WindowOptions& options, const Registry& registry, std::ostream& out,
-                std::ostream& err);
+                std::ostream& err, const WindowPlayer& player = {});
