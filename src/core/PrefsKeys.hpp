@@ -27,6 +27,8 @@ struct PrefsKeys {
   static constexpr std::string_view WheelSensitivity = "WheelSensitivity";
   static constexpr std::string_view TiltSensitivity = "TiltSensitivity";
   static constexpr std::string_view ButtonsSensitivity = "ButtonsSensitivity";
+  // 1 when the player has turned the emergency lights' flashing off; 0 they flash.
+  static constexpr std::string_view FlashingOff = "FlashingOff";
   // 1 once the parking hint has been shown.
   static constexpr std::string_view ParkingHintSeen = "ParkingHintSeen";
 

@@ -11,4 +11,7 @@ class AppServices {
   virtual void keepScreenAwake(bool awake) = 0;
   virtual float listenerVolume() const = 0;
   virtual void setListenerVolume(float volume) = 0;
+  // Emergency lights flash (at most three times a second), or shine steadily when off.
+  virtual bool flashingLights() const = 0;
+  virtual void setFlashingLights(bool on) = 0;
 };

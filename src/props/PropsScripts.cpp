@@ -3,6 +3,7 @@
 #include "props/ControlShift.hpp"
 #include "props/DemoSceneScript.hpp"
 #include "props/EnviornmnetLoader.hpp"
+#include "props/FlashingLights.hpp"
 #include "props/Projectile.hpp"
 #include "props/RoatateCamera.hpp"
 #include "props/Rotatewheels.hpp"
@@ -33,5 +34,6 @@ void registerPropsScripts(ScriptCatalog& catalog) {
   catalog.add<animslider2>("animslider2");
   catalog.add<ControlShift>("ControlShift");
   catalog.add<SteeringPrefs>("SteeringPrefs");
+  catalog.add<FlashingLights>("FlashingLights");
   catalog.add<Projectile>("Projectile");
 }

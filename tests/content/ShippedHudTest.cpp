@@ -1,6 +1,6 @@
 // The level HUD as it ships, in a level of the game: the pause dialog holds a driving truck,
-// the cash panel shows the wallet, and the success dialog tells what the level's cash awards
-// came to.
+// the cash panel shows the wallet, the lights setting is kept, and the success dialog tells
+// what the level's cash awards came to.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -101,4 +101,21 @@ TEST_F(ShippedHud, CashPanelShowsTheWalletAsAwardsLand) {
   EXPECT_EQ(wallet.text(), "Cash $1250") << "the award is still flying";
   steps(61);
   EXPECT_EQ(wallet.text(), "Cash $1300");
+}
+
+// The pause dialog's setting for the emergency lights: a saved "off" is taken up when the level
+// begins, and a tap turns them back on and saves that at once.
+TEST_F(ShippedHud, FlashingLightsSettingIsSavedAndTakenUpAgain) {
+  open("Level02", {{"FlashingOff", 1}});
+  TextLabel label(at("HUD/PauseDialog/Flashing"));
+  EXPECT_FALSE(session_->app().flashingLights());
+  EXPECT_EQ(label.text(), "Flashing lights: off");
+  click("HUD/Objective/OK");
+  click("HUD/PauseButton");
+  steps(1);
+  click("HUD/PauseDialog/Flashing");
+  steps(1);
+  EXPECT_TRUE(session_->app().flashingLights());
+  EXPECT_EQ(label.text(), "Flashing lights: on");
+  EXPECT_EQ(session_->prefs().read("FlashingOff"), 0);
 }

@@ -15,6 +15,8 @@ class HeadlessApp final : public AppHost {
   void keepScreenAwake(bool awake) override { screenAwake_ = awake; }
   float listenerVolume() const override { return volume_; }
   void setListenerVolume(float volume) override { volume_ = volume; }
+  bool flashingLights() const override { return flashing_; }
+  void setFlashingLights(bool on) override { flashing_ = on; }
 
   bool quitRequested() const override { return quit_; }
   bool screenAwake() const { return screenAwake_; }
@@ -24,4 +26,5 @@ class HeadlessApp final : public AppHost {
   bool quit_ = false;
   bool screenAwake_ = false;
   float volume_ = 1.0f;
+  bool flashing_ = true;
 };

@@ -21,6 +21,8 @@ class WindowedApp final : public AppHost {
   void keepScreenAwake(bool awake) override;
   float listenerVolume() const override { return volume_; }
   void setListenerVolume(float volume) override;
+  bool flashingLights() const override { return flashing_; }
+  void setFlashingLights(bool on) override { flashing_ = on; }
   bool quitRequested() const override { return quit_; }
 
  private:
@@ -29,4 +31,5 @@ class WindowedApp final : public AppHost {
   UrlOpener opener_;
   bool quit_ = false;
   float volume_ = 1.0f;
+  bool flashing_ = true;
 };

@@ -33,7 +33,6 @@ std::unique_ptr<WindowedGame> WindowedGame::open(const WindowOptions& o, const R
     g->window_ = std::make_unique<SdlWindow>("Fire Rescue", o.width, o.height);
     g->font_ = std::make_unique<FontAtlas>(FontAtlas::loadDefault());
     g->scene_ = std::make_unique<SceneRenderer>(o.run.content);
-    g->scene_->setFlashing(o.flashing);
     g->ui_ = std::make_unique<UiRenderer>(*g->font_);
   } catch (const std::runtime_error& e) {
     err << e.what() << '\n';
@@ -89,6 +88,8 @@ bool WindowedGame::frame(std::ostream& err, bool capture) {
   int h = 0;
   window_->drawableSize(w, h);
   scene_->setShowTriggers(input_->showTriggers());
+  // Off from the command line, or by the player's setting.
+  scene_->setFlashing(options_.flashing && session_->app().flashingLights());
   scene_->draw(session_->world(), w, h);
   for (const std::string& fault : scene_->takeFaults())
     err << fault << '\n';
