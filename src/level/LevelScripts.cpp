@@ -1,6 +1,7 @@
 #include "level/LevelScripts.hpp"
 
 #include "level/CashCounter.hpp"
+#include "level/CoinCounter.hpp"
 #include "level/EarnedCash.hpp"
 #include "level/ParkingHint.hpp"
 #include "level/UIScript.hpp"
@@ -12,4 +13,5 @@ void registerLevelScripts(ScriptCatalog& catalog) {
   catalog.add<ParkingHint>("ParkingHint");
   catalog.add<EarnedCash>("EarnedCash");
   catalog.add<CashCounter>("CashCounter");
+  catalog.add<CoinCounter>("CoinCounter");
 }

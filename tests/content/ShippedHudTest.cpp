@@ -1,5 +1,5 @@
 // The level HUD as it ships, in a level of the game: the pause dialog holds a driving truck,
-// the cash panel shows the wallet, the lights setting is kept, and the success dialog tells
+// the cash and coin panels count, the lights setting is kept, and the success dialog tells
 // what the level's cash awards came to.
 
 #include <gmock/gmock.h>
@@ -118,4 +118,21 @@ TEST_F(ShippedHud, FlashingLightsSettingIsSavedAndTakenUpAgain) {
   EXPECT_TRUE(session_->app().flashingLights());
   EXPECT_EQ(label.text(), "Flashing lights: on");
   EXPECT_EQ(session_->prefs().read("FlashingOff"), 0);
+}
+
+// The coin panel counts the level's coins as they go, whatever takes them; a level without
+// coins keeps the panel hidden.
+TEST_F(ShippedHud, CoinPanelCountsTheCoinsTaken) {
+  open("Level02");
+  TextLabel coins(at("HUD/CoinPanel/Text"));
+  EXPECT_TRUE(at("HUD/CoinPanel").activeInHierarchy());
+  EXPECT_EQ(coins.text(), "Coins 0 / 4");
+  session_->world().destroy(at("Coins").child(0).id());
+  session_->world().destroy(at("Coins").child(1).id());
+  // Gone at the end of this frame, counted in the next.
+  steps(2);
+  EXPECT_EQ(coins.text(), "Coins 2 / 4");
+
+  open("Level07");
+  EXPECT_FALSE(at("HUD/CoinPanel").activeInHierarchy());
 }
