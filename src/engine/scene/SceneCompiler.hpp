@@ -43,13 +43,13 @@ class Compiler {
   void compileComponent(size_t i, const ComponentKind& kind, const RawComponent& c,
                         class ObjectKindContext& context);
   void compileLinks(size_t i, const ComponentKind& kind, const Property& p, const RawComponent& c,
-                    class ObjectKindContext& context,
+                    const JsonValue& v, class ObjectKindContext& context,
                     const std::function<void(const std::string&)>& bad);
-  std::optional<PropValue> readProperty(const Property& p, const RawComponent& c,
+  std::optional<PropValue> readProperty(const Property& p, const JsonValue& v,
                                         const std::function<void(const std::string&)>& bad);
-  void compileBindings(const Json& v, const Origin& at, const std::string& where,
+  void compileBindings(const JsonValue& v, const Origin& at, const std::string& where,
                        std::vector<ClickBlueprint>& out);
-  void compileBinding(const Json& v, const Origin& at, const std::string& where,
+  void compileBinding(const JsonValue& v, const Origin& at, const std::string& where,
                       std::vector<ClickBlueprint>& out);
   void compileFields(size_t i, const RawScript& rs, ScriptBlueprint& sb);
   std::optional<BlueprintValue> convert(const FieldInfo& f, const RawValue& raw,
@@ -88,4 +88,5 @@ struct Owner {
 // One clip of a clip player: its playback state and keys of time (seconds, in order from 0)
 // with a local position and a rotation as Euler degrees. A channel given by some keys and not
 // by others would leave the object's pose undefined between them: every key or none.
-std::optional<Clip> compileClip(const Json& v, const std::function<void(const std::string&)>& bad);
+std::optional<Clip> compileClip(const JsonValue& v,
+                                const std::function<void(const std::string&)>& bad);

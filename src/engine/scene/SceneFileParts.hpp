@@ -3,20 +3,21 @@
 // Shared by the two halves of the scene-file compiler: reading files and prefabs into a tree
 // of raw nodes, then compiling the nodes into a blueprint.
 
+#include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <filesystem>
-#include <map>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/registry/Registry.hpp"
 #include "engine/runtime/Blueprint.hpp"
-
-using Json = nlohmann::json;
+#include "engine/scene/SceneJson.hpp"
 
 class Faults {
  public:
@@ -31,25 +32,31 @@ class Faults {
 };
 
 // The steps of the JSON pointers of one scene read, kept together so that the thousands of
-// pointers a scene needs (one per field and property) cost a short key each. Their text is
-// only put together when a fault is reported.
+// pointers a scene needs (one per field and property) cost a step each: a key (pointing into
+// the documents or the arena) or a list index. Their text is only put together when a fault
+// is reported.
 struct PointerStep {
+  static constexpr std::size_t kKey = std::numeric_limits<std::size_t>::max();
   const PointerStep* parent;
-  std::string key;
+  std::string_view key;
+  std::size_t index = kKey;
 };
 
-// What the values read from scene files point into: their pointers' steps and the shown names
-// of the files. It outlives the raw nodes.
-struct PointerArena {
+// What the values read from scene files point into: their documents, their pointers' steps
+// and the shown names of the files. It outlives the raw nodes.
+struct SceneArena {
   std::deque<PointerStep> steps;
   std::deque<std::string> files;
+  // Keys with "~" or "/", escaped for a pointer.
+  std::deque<std::string> escaped;
+  JsonDocs docs;
 };
 
 // A file's shown name, shared by every value read from it (there are thousands).
 class FileName {
  public:
   FileName() = default;
-  FileName(PointerArena& arena, std::string name)
+  FileName(SceneArena& arena, std::string name)
       : name_(&arena.files.emplace_back(std::move(name))) {}
   operator const std::string&() const { return name_ ? *name_ : empty_; }
   bool empty() const { return name_ == nullptr || name_->empty(); }
@@ -65,18 +72,24 @@ class JsonPointer {
   JsonPointer(std::string full) : prefix_(std::move(full)) {}
   JsonPointer(const char* full) : prefix_(full) {}
   // The document root of a file read into `arena`, which must outlive the pointer.
-  explicit JsonPointer(PointerArena& arena) : arena_(&arena) {}
+  explicit JsonPointer(SceneArena& arena) : arena_(&arena) {}
 
   std::string str() const;
   operator std::string() const { return str(); }
   friend std::string operator+(const JsonPointer& p, const std::string& s) { return p.str() + s; }
   friend std::string operator+(const JsonPointer& p, const char* s) { return p.str() + s; }
 
+  // One step further: a key (escaped) or a list index. A key must live as long as the arena:
+  // a literal, or a key of a document read into it.
   JsonPointer child(std::string_view key) const;
-  JsonPointer child(size_t index) const { return child(std::string_view(std::to_string(index))); }
+  JsonPointer child(std::size_t index) const;
+  // A key appended as it is written, unescaped; the same lifetime as for child.
+  JsonPointer appended(std::string_view key) const;
 
  private:
-  PointerArena* arena_ = nullptr;
+  JsonPointer step(std::string_view key, std::size_t index) const;
+
+  SceneArena* arena_ = nullptr;
   const PointerStep* step_ = nullptr;
   std::string prefix_;
 };
@@ -89,35 +102,89 @@ struct Origin {
   int base = -1;
 };
 
+// Names to values as a list sorted by name: most hold a handful, and those read from a JSON
+// object arrive in order. Names point into the documents; a pointer to a value lasts until the
+// next insertion.
+template <class V>
+class SortedMap {
+ public:
+  using Entry = std::pair<std::string_view, V>;
+
+  const V* find(std::string_view key) const {
+    auto it = lowerBound(key);
+    return it != entries_.end() && it->first == key ? &it->second : nullptr;
+  }
+  V* find(std::string_view key) {
+    return const_cast<V*>(static_cast<const SortedMap&>(*this).find(key));
+  }
+  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  // The value of `key`, made when there is none (then `second` is true).
+  std::pair<V*, bool> tryEmplace(std::string_view key) {
+    if (entries_.empty() || entries_.back().first < key)
+      return {&entries_.emplace_back(key, V{}).second, true};
+    auto it = entries_.begin() + (lowerBound(key) - entries_.cbegin());
+    if (it->first == key) return {&it->second, false};
+    return {&entries_.emplace(it, key, V{})->second, true};
+  }
+  V& operator[](std::string_view key) { return *tryEmplace(key).first; }
+
+  void reserve(std::size_t n) { entries_.reserve(n); }
+  std::size_t size() const { return entries_.size(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  typename std::vector<Entry>::const_iterator lowerBound(std::string_view key) const {
+    if (entries_.size() <= 8) {
+      auto it = entries_.begin();
+      while (it != entries_.end() && it->first < key)
+        ++it;
+      return it;
+    }
+    return std::lower_bound(entries_.begin(), entries_.end(), key,
+                            [](const Entry& e, std::string_view k) { return e.first < k; });
+  }
+
+  std::vector<Entry> entries_;
+};
+
 struct RawValue {
-  Json value;
+  const JsonValue* value = &kJsonNull;
   Origin origin;
 };
 
 struct RawScript {
-  std::string type;
+  std::string_view type;
   Origin origin;
   bool enabled = true;
-  std::map<std::string, RawValue> fields;
+  SortedMap<RawValue> fields;
 };
 
 struct RawComponent {
-  Json properties = Json::object();
+  SortedMap<const JsonValue*> properties;
   // Where the component was declared, and where an override rewrote a property.
   Origin origin;
-  std::map<std::string, Origin> overridden;
+  SortedMap<Origin> overridden;
 
-  Origin originOf(const std::string& property) const {
-    auto it = overridden.find(property);
-    if (it != overridden.end()) return it->second;
-    return {origin.file, origin.pointer + "/" + property, origin.base};
+  Origin originOf(std::string_view property) const {
+    if (const Origin* o = overridden.find(property)) return *o;
+    return {origin.file, origin.pointer.appended(property), origin.base};
+  }
+  // What references in the property resolve against.
+  int baseOf(std::string_view property) const {
+    const Origin* o = overridden.find(property);
+    return o ? o->base : origin.base;
+  }
+  const JsonValue& property(std::string_view name) const {
+    const JsonValue* const* v = properties.find(name);
+    return v ? **v : kJsonNull;
   }
 };
 
 struct RawNode {
   int id = -1;
-  std::string name;
-  std::string tag;
+  std::string_view name;
+  std::string_view tag;
   bool active = true;
   bool persistent = false;
   Vec3 position;
@@ -127,16 +194,16 @@ struct RawNode {
   // Where the object's entry sits in its parent's list: for a prefab instance, in the file
   // that names the prefab, not the prefab's own root.
   Origin placed;
-  std::map<std::string, RawComponent> components;
+  SortedMap<RawComponent> components;
   std::vector<RawScript> scripts;
   std::vector<std::unique_ptr<RawNode>> children;
 };
 
 // Reads a scene file into raw top-level nodes, expanding prefabs and their overrides. The
-// nodes' pointers live in `pointers`.
+// nodes' values and pointers live in `arena`.
 std::vector<std::unique_ptr<RawNode>> readSceneTree(const std::filesystem::path& contentDir,
                                                     const std::string& file, Faults& faults,
-                                                    PointerArena& pointers);
+                                                    SceneArena& arena);
 
 // Compiles raw nodes (already read) into a blueprint, checking every reference.
 Blueprint compileTree(const std::vector<std::unique_ptr<RawNode>>& roots, const Registry& registry,
@@ -151,5 +218,4 @@ std::optional<std::filesystem::path> contentPath(const std::filesystem::path& ro
                                                  const std::string& rel);
 
 // Reads [x, y, z]; false when the value is not three numbers.
-bool readVec3(const Json& j, Vec3& out);
-std::string describeJson(const Json& j);
+bool readVec3(const JsonValue& j, Vec3& out);
