@@ -173,12 +173,21 @@ void Compiler::compileComponent(size_t i, const ComponentKind& kind, const RawCo
     }
   }
   std::unique_ptr<void, void (*)(void*)> data(kind.make(), kind.type->destroy);
+  // Made once for all the properties, and holding one reference, so that the function object
+  // is never allocated: it words a fault of the property at hand.
+  struct {
+    Compiler& compiler;
+    const RawComponent& c;
+    const decltype(where)& wording;
+    std::string_view name;
+  } at{*this, c, where, {}};
+  const std::function<void(const std::string&)> bad = [&at](const std::string& sentence) {
+    Origin o = at.c.originOf(at.name);
+    at.compiler.faults_.add(o.file, o.pointer, at.wording() + ": " + sentence);
+  };
   for (const Property& p : kind.properties) {
+    at.name = p.name;
     std::string_view name = p.name;
-    auto bad = [&](const std::string& sentence) {
-      Origin at = c.originOf(name);
-      faults_.add(at.file, at.pointer, where() + ": " + sentence);
-    };
     const JsonValue* const* given = c.properties.find(name);
     if (given == nullptr) {
       if (!p.required.empty()) bad(std::string(p.required));
@@ -361,7 +370,7 @@ void Compiler::compileBindings(const JsonValue& v, const Origin& at, const std::
                                std::vector<ClickBlueprint>& out) {
   if (v.isArray()) {
     for (size_t k = 0; k < v.size(); ++k) {
-      Origin each{at.file, at.pointer + "/" + std::to_string(k), at.base};
+      Origin each{at.file, at.pointer.child(k), at.base};
       compileBinding(v[k], each, where, out);
     }
   } else {

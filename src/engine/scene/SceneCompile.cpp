@@ -9,7 +9,14 @@
 #include "engine/kinds/Kinds.hpp"
 #include "engine/scene/SceneCompiler.hpp"
 
-Blueprint Compiler::run(const std::vector<std::unique_ptr<RawNode>>& roots) {
+Blueprint Compiler::run(const std::vector<const RawNode*>& roots) {
+  size_t total = 0;
+  for (const auto& r : roots)
+    total += count(*r);
+  nodes_.reserve(total);
+  parents_.reserve(total);
+  children_.reserve(total);
+  firstNamed_.reserve(total);
   for (const auto& r : roots)
     flatten(*r, -1);
   bp_.objects.resize(nodes_.size());
@@ -18,17 +25,25 @@ Blueprint Compiler::run(const std::vector<std::unique_ptr<RawNode>>& roots) {
   return std::move(bp_);
 }
 
+size_t Compiler::count(const RawNode& n) {
+  size_t total = 1;
+  for (const auto& c : n.children)
+    total += count(*c);
+  return total;
+}
+
 void Compiler::flatten(const RawNode& n, int parent) {
   int index = static_cast<int>(nodes_.size());
   nodes_.push_back(&n);
   parents_.push_back(parent);
   children_.emplace_back();
-  byId_[n.id] = index;
+  if (static_cast<size_t>(n.id) >= byId_.size()) byId_.resize(static_cast<size_t>(n.id) + 1, -1);
+  byId_[static_cast<size_t>(n.id)] = index;
   // Paths name objects by their names, so two siblings of one name would make a path to
   // either ambiguous. A nameless object is reported as such already.
-  auto [first, fresh] = firstNamed_.emplace(NamedChild{parent, n.name}, index);
-  if (!fresh && !n.name.empty()) {
-    const Origin& was = nodes_[static_cast<size_t>(first->second)]->placed;
+  int first = firstNamed_.addFirst(parent, n.name, index);
+  if (first != index && !n.name.empty()) {
+    const Origin& was = nodes_[static_cast<size_t>(first)]->placed;
     std::string wasAt = was.pointer.str();
     faults_.add(n.placed.file, n.placed.pointer,
                 fmt::format("object '{}' has the name of an earlier sibling ({}: {}); a path "
@@ -37,8 +52,45 @@ void Compiler::flatten(const RawNode& n, int parent) {
                             wasAt.empty() ? "/" : wasAt));
   }
   if (parent >= 0) children_[static_cast<size_t>(parent)].push_back(index);
+  children_.back().reserve(n.children.size());
   for (const auto& c : n.children)
     flatten(*c, index);
+}
+
+void Compiler::ChildNames::reserve(size_t nodes) {
+  size_t size = 16;
+  while (size < 2 * nodes)
+    size *= 2;
+  if (size <= slots_.size()) return;
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(size, Slot{});
+  for (const Slot& s : old)
+    if (s.node >= 0) slots_[slotOf(s.parent, s.name)] = s;
+}
+
+size_t Compiler::ChildNames::slotOf(int parent, std::string_view name) const {
+  size_t mask = slots_.size() - 1;
+  size_t at =
+      (std::hash<std::string_view>()(name) ^ (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15u)) &
+      mask;
+  while (slots_[at].node >= 0 && !(slots_[at].parent == parent && slots_[at].name == name))
+    at = (at + 1) & mask;
+  return at;
+}
+
+int Compiler::ChildNames::addFirst(int parent, std::string_view name, int node) {
+  // At most half full, so that a probe ends soon.
+  if (2 * (used_ + 1) > slots_.size()) reserve(used_ + 1);
+  Slot& s = slots_[slotOf(parent, name)];
+  if (s.node >= 0) return s.node;
+  s = {name, parent, node};
+  ++used_;
+  return node;
+}
+
+int Compiler::ChildNames::find(int parent, std::string_view name) const {
+  if (slots_.empty()) return -1;
+  return slots_[slotOf(parent, name)].node;
 }
 
 std::string Compiler::objectPath(int index) const {
@@ -58,7 +110,7 @@ int Compiler::resolve(std::string_view path, int base) const {
   // The top level is the children of -1.
   int at = -1;
   bool first = true;
-  if (base >= 0) at = byId_.at(base);
+  if (base >= 0) at = byId_.at(static_cast<size_t>(base));
   // Each step between slashes, empty ones included, names a child.
   for (size_t start = 0;;) {
     size_t slash = path.find('/', start);
@@ -66,9 +118,8 @@ int Compiler::resolve(std::string_view path, int base) const {
         start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     // Inside a prefab a path may start at its root, ".".
     if (!(first && base >= 0 && part == ".")) {
-      auto it = firstNamed_.find(NamedChild{at, part});
-      if (it == firstNamed_.end()) return -1;
-      at = it->second;
+      at = firstNamed_.find(at, part);
+      if (at < 0) return -1;
     }
     first = false;
     if (slash == std::string_view::npos) break;
@@ -99,6 +150,7 @@ void Compiler::compileNode(size_t i) {
                 fmt::format("object '{}': only top-level objects can be persistent",
                             objectPath(static_cast<int>(i))));
   compileComponents(i);
+  o.scripts.reserve(n.scripts.size());
   for (const RawScript& s : n.scripts) {
     ScriptBlueprint sb;
     sb.type = registry_.find(s.type);
@@ -144,6 +196,7 @@ bool Compiler::declaresType(int node, const ComponentType& type) const {
 void Compiler::compileFields(size_t i, const RawScript& rs, ScriptBlueprint& sb) {
   // Worded only when a fault needs it.
   Owner owner{this, static_cast<int>(i), sb.type->name};
+  sb.fields.reserve(rs.fields.size());
   for (const auto& [name, raw] : rs.fields) {
     const FieldInfo* f = sb.type->field(name);
     if (f == nullptr) {
@@ -344,7 +397,7 @@ std::string Owner::str() const {
   return fmt::format("object '{}', {}", compiler->objectPath(node), type);
 }
 
-Blueprint compileTree(const std::vector<std::unique_ptr<RawNode>>& roots, const Registry& registry,
+Blueprint compileTree(const std::vector<const RawNode*>& roots, const Registry& registry,
                       Faults& faults) {
   Compiler c(registry, faults);
   return c.run(roots);

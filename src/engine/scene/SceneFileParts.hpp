@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,14 +43,15 @@ struct PointerStep {
   std::size_t index = kKey;
 };
 
-// What the values read from scene files point into: their documents, their pointers' steps
-// and the shown names of the files. It outlives the raw nodes.
+// What the values read from scene files point into: their documents, their pointers' steps,
+// the raw nodes and the shown names of the files. It outlives the raw nodes.
 struct SceneArena {
-  std::deque<PointerStep> steps;
+  // The values, the pointer steps and the raw nodes with their lists: nothing in them is freed
+  // one by one.
+  JsonDocs docs;
   std::deque<std::string> files;
   // Keys with "~" or "/", escaped for a pointer.
   std::deque<std::string> escaped;
-  JsonDocs docs;
 };
 
 // A file's shown name, shared by every value read from it (there are thousands).
@@ -68,9 +70,8 @@ class FileName {
 
 class JsonPointer {
  public:
+  // No place yet: only a pointer made from an arena takes steps.
   JsonPointer() = default;
-  JsonPointer(std::string full) : prefix_(std::move(full)) {}
-  JsonPointer(const char* full) : prefix_(full) {}
   // The document root of a file read into `arena`, which must outlive the pointer.
   explicit JsonPointer(SceneArena& arena) : arena_(&arena) {}
 
@@ -91,7 +92,6 @@ class JsonPointer {
 
   SceneArena* arena_ = nullptr;
   const PointerStep* step_ = nullptr;
-  std::string prefix_;
 };
 
 // Where a value was written: references in it resolve against `base` (a raw node id, or -1
@@ -102,50 +102,91 @@ struct Origin {
   int base = -1;
 };
 
+// A list in the arena, for what the raw nodes hold: it grows by moving into a block twice the
+// size (the old block stays with the arena), and is never freed on its own.
+template <class T>
+class ArenaList {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  T* begin() { return items_; }
+  T* end() { return items_ + size_; }
+  const T* begin() const { return items_; }
+  const T* end() const { return items_ + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](std::size_t i) { return items_[i]; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  T& back() { return items_[size_ - 1]; }
+  const T& back() const { return items_[size_ - 1]; }
+
+  void reserve(JsonDocs& arena, std::size_t n) {
+    if (n <= capacity_) return;
+    T* bigger = arena.allocate<T>(n);
+    if (size_ > 0) std::memcpy(static_cast<void*>(bigger), items_, size_ * sizeof(T));
+    items_ = bigger;
+    capacity_ = n;
+  }
+  T& insert(JsonDocs& arena, std::size_t at, const T& value) {
+    if (size_ == capacity_) reserve(arena, capacity_ == 0 ? 4 : 2 * capacity_);
+    std::memmove(static_cast<void*>(items_ + at + 1), items_ + at, (size_ - at) * sizeof(T));
+    ++size_;
+    return items_[at] = value;
+  }
+  T& push(JsonDocs& arena, const T& value) { return insert(arena, size_, value); }
+
+ private:
+  T* items_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // Names to values as a list sorted by name: most hold a handful, and those read from a JSON
 // object arrive in order. Names point into the documents; a pointer to a value lasts until the
 // next insertion.
 template <class V>
 class SortedMap {
  public:
-  using Entry = std::pair<std::string_view, V>;
+  struct Entry {
+    std::string_view key;
+    V value;
+  };
 
   const V* find(std::string_view key) const {
-    auto it = lowerBound(key);
-    return it != entries_.end() && it->first == key ? &it->second : nullptr;
+    if (entries_.size() <= 8) {
+      for (const Entry& e : entries_)
+        if (e.key == key) return &e.value;
+      return nullptr;
+    }
+    const Entry* it = lowerBound(key);
+    return it != entries_.end() && it->key == key ? &it->value : nullptr;
   }
   V* find(std::string_view key) {
     return const_cast<V*>(static_cast<const SortedMap&>(*this).find(key));
   }
   bool contains(std::string_view key) const { return find(key) != nullptr; }
   // The value of `key`, made when there is none (then `second` is true).
-  std::pair<V*, bool> tryEmplace(std::string_view key) {
-    if (entries_.empty() || entries_.back().first < key)
-      return {&entries_.emplace_back(key, V{}).second, true};
-    auto it = entries_.begin() + (lowerBound(key) - entries_.cbegin());
-    if (it->first == key) return {&it->second, false};
-    return {&entries_.emplace(it, key, V{})->second, true};
+  std::pair<V*, bool> tryEmplace(JsonDocs& arena, std::string_view key) {
+    if (entries_.empty() || entries_.back().key < key)
+      return {&entries_.push(arena, {key, V{}}).value, true};
+    auto at = static_cast<std::size_t>(lowerBound(key) - entries_.begin());
+    if (entries_[at].key == key) return {&entries_[at].value, false};
+    return {&entries_.insert(arena, at, {key, V{}}).value, true};
   }
-  V& operator[](std::string_view key) { return *tryEmplace(key).first; }
+  V& at(JsonDocs& arena, std::string_view key) { return *tryEmplace(arena, key).first; }
 
-  void reserve(std::size_t n) { entries_.reserve(n); }
+  void reserve(JsonDocs& arena, std::size_t n) { entries_.reserve(arena, n); }
   std::size_t size() const { return entries_.size(); }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
+  const Entry* begin() const { return entries_.begin(); }
+  const Entry* end() const { return entries_.end(); }
 
  private:
-  typename std::vector<Entry>::const_iterator lowerBound(std::string_view key) const {
-    if (entries_.size() <= 8) {
-      auto it = entries_.begin();
-      while (it != entries_.end() && it->first < key)
-        ++it;
-      return it;
-    }
+  const Entry* lowerBound(std::string_view key) const {
     return std::lower_bound(entries_.begin(), entries_.end(), key,
-                            [](const Entry& e, std::string_view k) { return e.first < k; });
+                            [](const Entry& e, std::string_view k) { return e.key < k; });
   }
 
-  std::vector<Entry> entries_;
+  ArenaList<Entry> entries_;
 };
 
 struct RawValue {
@@ -175,12 +216,9 @@ struct RawComponent {
     const Origin* o = overridden.find(property);
     return o ? o->base : origin.base;
   }
-  const JsonValue& property(std::string_view name) const {
-    const JsonValue* const* v = properties.find(name);
-    return v ? **v : kJsonNull;
-  }
 };
 
+// Made in the arena and never destroyed: everything in it is trivially destructible.
 struct RawNode {
   int id = -1;
   std::string_view name;
@@ -195,18 +233,18 @@ struct RawNode {
   // that names the prefab, not the prefab's own root.
   Origin placed;
   SortedMap<RawComponent> components;
-  std::vector<RawScript> scripts;
-  std::vector<std::unique_ptr<RawNode>> children;
+  ArenaList<RawScript> scripts;
+  ArenaList<RawNode*> children;
 };
 
 // Reads a scene file into raw top-level nodes, expanding prefabs and their overrides. The
 // nodes' values and pointers live in `arena`.
-std::vector<std::unique_ptr<RawNode>> readSceneTree(const std::filesystem::path& contentDir,
-                                                    const std::string& file, Faults& faults,
-                                                    SceneArena& arena);
+std::vector<const RawNode*> readSceneTree(const std::filesystem::path& contentDir,
+                                          const std::string& file, Faults& faults,
+                                          SceneArena& arena);
 
 // Compiles raw nodes (already read) into a blueprint, checking every reference.
-Blueprint compileTree(const std::vector<std::unique_ptr<RawNode>>& roots, const Registry& registry,
+Blueprint compileTree(const std::vector<const RawNode*>& roots, const Registry& registry,
                       Faults& faults);
 
 // `p` with links and dot steps resolved where the system can, else as written.

@@ -16,6 +16,11 @@
 
 #include "engine/scene/SceneJson.hpp"
 
+// Strings and white space are scanned 16 bytes at a time where the processor has the
+// instructions; the text is padded for the last block.
+#if defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/reader.h>
 
 #include <algorithm>
@@ -336,12 +341,14 @@ std::string JsonValue::dump() const {
 const JsonValue* JsonDocs::parse(const std::string& text, std::vector<JsonFault>& faults) {
   // A NUL byte would end RapidJSON's text early; the shared reader words what it is.
   if (text.find('\0') == std::string::npos) {
-    std::string& copy = texts_.emplace_back(text);
+    std::string& copy = texts_.emplace_back();
+    copy.reserve(text.size() + 16);
+    copy = text;
     std::size_t start = copy.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     FastReader handler(*this);
     rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(copy.data() + start);
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag |
                                 rapidjson::kParseNumbersAsStringsFlag;
     if (!reader.Parse<kFlags>(stream, handler).IsError()) return handler.document();
     texts_.pop_back();
@@ -361,9 +368,12 @@ std::string_view JsonDocs::keep(std::string_view s) {
 }
 
 void* JsonDocs::allocateBytes(std::size_t bytes, std::size_t align) {
-  std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+  // Alignments are powers of two.
+  std::size_t pad = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
   if (bytes + pad > left_) {
-    std::size_t size = std::max(bytes, kBlockBytes);
+    // Each block as large as all before it, so that a large scene takes a few.
+    std::size_t size = std::max({bytes, kBlockBytes, held_});
+    held_ += size;
     blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
     next_ = blocks_.back().get();
     left_ = size;

@@ -119,6 +119,7 @@ class JsonDocs {
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t held_ = 0;
 };
 
 // "null", "a boolean", "a string", "an integer", "a number with a fraction", "a list", "an object".

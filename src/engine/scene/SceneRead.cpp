@@ -17,19 +17,23 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <string_view>
 
 #include "engine/host/JsonFile.hpp"
 #include "engine/scene/SceneFileParts.hpp"
+#include "platform/Assert.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// In order, for a binary search.
 constexpr std::array<std::string_view, 12> kObjectKeys = {
-    "name",  "tag",        "active",  "persistent", "position", "rotation",
-    "scale", "components", "scripts", "children",   "prefab",   "overrides"};
+    "active",   "children", "components", "name",  "overrides", "persistent",
+    "position", "prefab",   "rotation",   "scale", "scripts",   "tag"};
+static_assert(std::is_sorted(kObjectKeys.begin(), kObjectKeys.end()));
 
 JsonPointer joinPointer(const JsonPointer& base, std::string_view key) {
   return base.child(key);
@@ -47,8 +51,8 @@ class Reader {
         faults_(faults),
         arena_(arena) {}
 
-  std::vector<std::unique_ptr<RawNode>> readScene(const std::string& file) {
-    std::vector<std::unique_ptr<RawNode>> roots;
+  std::vector<const RawNode*> readScene(const std::string& file) {
+    std::vector<const RawNode*> roots;
     FileName shown(arena_, shownName(file));
     std::optional<fs::path> full = contentPath(root_, file);
     if (!full) {
@@ -73,8 +77,8 @@ class Reader {
     JsonPointer list = JsonPointer(arena_).child("objects");
     roots.reserve(objects->size());
     for (size_t i = 0; i < objects->size() && !full_; ++i) {
-      if (auto n = readObject((*objects)[i], shown, list.child(i), -1, false, 1))
-        roots.push_back(std::move(n));
+      if (RawNode* n = readObject((*objects)[i], shown, list.child(i), -1, false, 1))
+        roots.push_back(n);
     }
     // Past the object limit the tree is partial; the fault says why nothing is built.
     if (full_) roots.clear();
@@ -152,9 +156,10 @@ class Reader {
     return false;
   }
 
-  std::unique_ptr<RawNode> readObject(const JsonValue& j, const FileName& file,
-                                      const JsonPointer& ptr, int base, bool prefabRoot,
-                                      int depth) {
+  RawNode* newNode() { return new (arena_.docs.allocate<RawNode>(1)) RawNode(); }
+
+  RawNode* readObject(const JsonValue& j, const FileName& file, const JsonPointer& ptr, int base,
+                      bool prefabRoot, int depth) {
     if (full_) return nullptr;
     if (depth > kMaxDepth) {
       faults_.add(file, ptr,
@@ -168,16 +173,16 @@ class Reader {
       return nullptr;
     }
     for (const auto& [key, _] : j.members()) {
-      if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end())
+      if (!std::binary_search(kObjectKeys.begin(), kObjectKeys.end(), key))
         faults_.add(file, joinPointer(ptr, key), fmt::format("unknown key '{}' on an object", key));
     }
-    std::unique_ptr<RawNode> node;
+    RawNode* node = nullptr;
     if (const JsonValue* prefabPath = j.find("prefab")) {
       node = instantiate(j, *prefabPath, file, ptr, base, depth);
       if (!node) return nullptr;
     } else {
       if (!roomForObject(file, ptr)) return nullptr;
-      node = std::make_unique<RawNode>();
+      node = newNode();
       node->id = nextId_++;
       if (prefabRoot) base = node->id;
       node->origin = {file, ptr, base};
@@ -197,19 +202,19 @@ class Reader {
       if (!kids->isArray()) {
         faults_.add(file, list, "\"children\" must be a list of objects");
       } else {
-        node->children.reserve(node->children.size() + kids->size());
+        node->children.reserve(arena_.docs, node->children.size() + kids->size());
         for (size_t i = 0; i < kids->size(); ++i) {
-          if (auto c = readObject((*kids)[i], file, joinPointer(list, i), base, false, depth + 1))
-            node->children.push_back(std::move(c));
+          if (RawNode* c =
+                  readObject((*kids)[i], file, joinPointer(list, i), base, false, depth + 1))
+            node->children.push(arena_.docs, c);
         }
       }
     }
     return node;
   }
 
-  std::unique_ptr<RawNode> instantiate(const JsonValue& j, const JsonValue& prefabPath,
-                                       const FileName& file, const JsonPointer& ptr, int base,
-                                       int depth) {
+  RawNode* instantiate(const JsonValue& j, const JsonValue& prefabPath, const FileName& file,
+                       const JsonPointer& ptr, int base, int depth) {
     JsonPointer at = joinPointer(ptr, "prefab");
     if (!prefabPath.isString()) {
       faults_.add(file, at, "\"prefab\" must be a path inside the content folder");
@@ -237,8 +242,8 @@ class Reader {
     const JsonValue* doc = prefab(*full, relFile, file, at);
     if (doc == nullptr) return nullptr;
     stack_.push_back(key);
-    std::unique_ptr<RawNode> node = readObject(*doc, FileName(arena_, shownName(relFile)),
-                                               JsonPointer(arena_), -1, true, depth);
+    RawNode* node = readObject(*doc, FileName(arena_, shownName(relFile)), JsonPointer(arena_), -1,
+                               true, depth);
     stack_.pop_back();
     if (!node) return nullptr;
     node->placed = {file, ptr, base};
@@ -301,17 +306,15 @@ class Reader {
                     fmt::format("the properties of {} must be a JSON object", kind));
         continue;
       }
-      auto [c, fresh] = node.components.tryEmplace(kind);
+      auto [c, fresh] = node.components.tryEmplace(arena_.docs, kind);
       if (fresh) {
         c->origin = at;
-        c->properties.reserve(props.size());
-        for (const auto& [name, value] : props.members())
-          c->properties.tryEmplace(name).first[0] = &value;
-        continue;
+        c->properties.reserve(arena_.docs, props.size());
       }
       for (const auto& [name, value] : props.members()) {
-        c->properties[name] = &value;
-        c->overridden[name] = {at.file, joinPointer(at.pointer, name), at.base};
+        c->properties.at(arena_.docs, name) = &value;
+        if (!fresh)
+          c->overridden.at(arena_.docs, name) = {at.file, joinPointer(at.pointer, name), at.base};
       }
     }
   }
@@ -322,7 +325,7 @@ class Reader {
                   "\"scripts\" must be a list of {\"type\": …, \"fields\": {…}}");
       return;
     }
-    node.scripts.reserve(node.scripts.size() + j.size());
+    node.scripts.reserve(arena_.docs, node.scripts.size() + j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       const JsonValue& s = j[i];
       Origin at{o.file, joinPointer(o.pointer, i), o.base};
@@ -342,7 +345,7 @@ class Reader {
                           key));
       }
       readScriptBody(rs, s, at);
-      node.scripts.push_back(std::move(rs));
+      node.scripts.push(arena_.docs, rs);
     }
   }
 
@@ -362,9 +365,9 @@ class Reader {
       faults_.add(at.file, fp, "\"fields\" must map field names to values");
       return;
     }
-    rs.fields.reserve(rs.fields.size() + f->size());
+    rs.fields.reserve(arena_.docs, rs.fields.size() + f->size());
     for (const auto& [name, value] : f->members())
-      rs.fields[name] = RawValue{&value, {at.file, joinPointer(fp, name), at.base}};
+      rs.fields.at(arena_.docs, name) = RawValue{&value, {at.file, joinPointer(fp, name), at.base}};
   }
 
   static RawNode* descend(RawNode& root, std::string_view path) {
@@ -378,9 +381,9 @@ class Reader {
       std::string_view part = path.substr(start, slash - start);
       start = slash + 1;
       RawNode* next = nullptr;
-      for (auto& c : at->children) {
+      for (RawNode* c : at->children) {
         if (c->name == part) {
-          next = c.get();
+          next = c;
           break;
         }
       }
@@ -459,23 +462,20 @@ class Reader {
 }  // namespace
 
 JsonPointer JsonPointer::step(std::string_view key, std::size_t index) const {
+  FT_ASSERT(arena_ != nullptr, "a JSON pointer takes steps only from a document's root");
   JsonPointer c;
-  if (arena_ == nullptr) {
-    c.prefix_ =
-        prefix_ + "/" + (index == PointerStep::kKey ? std::string(key) : std::to_string(index));
-    return c;
-  }
   c.arena_ = arena_;
-  c.prefix_ = prefix_;
-  c.step_ = &arena_->steps.emplace_back(PointerStep{step_, key, index});
+  PointerStep* at = arena_->docs.allocate<PointerStep>(1);
+  *at = PointerStep{step_, key, index};
+  c.step_ = at;
   return c;
 }
 
 JsonPointer JsonPointer::child(std::string_view key) const {
-  if (key.find_first_of("~/") != std::string_view::npos) {
-    std::string escaped = escapePointerKey(key);
-    if (arena_ == nullptr) return step(escaped, PointerStep::kKey);
-    return step(arena_->escaped.emplace_back(std::move(escaped)), PointerStep::kKey);
+  // Nearly every key is plain: looked at a character at a time, not searched for each of two.
+  if (std::any_of(key.begin(), key.end(), [](char ch) { return ch == '~' || ch == '/'; })) {
+    FT_ASSERT(arena_ != nullptr, "a JSON pointer takes steps only from a document's root");
+    return step(arena_->escaped.emplace_back(escapePointerKey(key)), PointerStep::kKey);
   }
   return step(key, PointerStep::kKey);
 }
@@ -492,7 +492,7 @@ std::string JsonPointer::str() const {
   std::vector<const PointerStep*> steps;
   for (const PointerStep* s = step_; s != nullptr; s = s->parent)
     steps.push_back(s);
-  std::string out = prefix_;
+  std::string out;
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
     out += '/';
     if ((*it)->index == PointerStep::kKey) {
@@ -504,9 +504,8 @@ std::string JsonPointer::str() const {
   return out;
 }
 
-std::vector<std::unique_ptr<RawNode>> readSceneTree(const fs::path& contentDir,
-                                                    const std::string& file, Faults& faults,
-                                                    SceneArena& arena) {
+std::vector<const RawNode*> readSceneTree(const fs::path& contentDir, const std::string& file,
+                                          Faults& faults, SceneArena& arena) {
   Reader reader(contentDir, faults, arena);
   return reader.readScene(file);
 }
