@@ -16,11 +16,8 @@
 
 #include "engine/scene/SceneJson.hpp"
 
-// Strings and white space are scanned 16 bytes at a time where the processor has the
-// instructions; the text is padded for the last block.
-#if defined(__SSE2__)
-#define RAPIDJSON_SSE2
-#endif
+// Without RAPIDJSON_SSE2 or _SSE42: their block scan of strings lets the control characters
+// 0x1A to 0x1F through, which the shared reader refuses.
 #include <rapidjson/reader.h>
 
 #include <algorithm>
@@ -341,15 +338,12 @@ std::string JsonValue::dump() const {
 const JsonValue* JsonDocs::parse(const std::string& text, std::vector<JsonFault>& faults) {
   // A NUL byte would end RapidJSON's text early; the shared reader words what it is.
   if (text.find('\0') == std::string::npos) {
-    std::string& copy = texts_.emplace_back();
-    copy.reserve(text.size() + 16);
-    copy = text;
+    std::string& copy = texts_.emplace_back(text);
     std::size_t start = copy.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     FastReader handler(*this);
     rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(copy.data() + start);
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag |
-                                rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     if (!reader.Parse<kFlags>(stream, handler).IsError()) return handler.document();
     texts_.pop_back();
   }
