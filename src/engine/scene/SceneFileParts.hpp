@@ -174,6 +174,10 @@ class SortedMap {
     return {&entries_.insert(arena, at, {key, V{}}).value, true};
   }
   V& at(JsonDocs& arena, std::string_view key) { return *tryEmplace(arena, key).first; }
+  // A key after every key held, as a sorted source gives them: no comparison needed.
+  void append(JsonDocs& arena, std::string_view key, const V& value) {
+    entries_.push(arena, {key, value});
+  }
 
   void reserve(JsonDocs& arena, std::size_t n) { entries_.reserve(arena, n); }
   std::size_t size() const { return entries_.size(); }

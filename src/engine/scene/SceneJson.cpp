@@ -4,15 +4,17 @@
 // Assumes: nearly every file the game reads is valid and breaks none of that reader's rules
 // (numbers that fit, keys written once, nesting within kMaxJsonDepth, well-formed UTF-8).
 //
-// Algorithm: a SAX pass of RapidJSON over a copy of the text, in place, without recursion,
-// with every number handed over as its text. The handler types numbers as the shared reader
-// does (a sign makes an integer signed, a fraction or an exponent makes it a float, one too
-// large for its type becomes a float), checks what the shared reader checks (plus UTF-8 and
-// lone surrogates, which RapidJSON lets through unchecked) and stops at the first thing that is
-// not plainly fine. Finished lists and objects move from a stack of pending values into the
-// arena; an object's members are sorted there, so that a repeated key shows as two neighbours.
-// Whatever the pass refused goes to the shared reader, which finds and words every fault; the
-// document it keeps despite them (repeated keys, numbers too large for a float) is copied in.
+// Algorithm: a SAX pass of RapidJSON over a copy of the text, in place, with every number
+// handed over as its text; the handler refuses to open a list or an object past
+// kMaxJsonDepth, which bounds the reader's recursion. The handler types numbers as the
+// shared reader does (a sign makes an integer signed, a fraction or an exponent makes it a
+// float, one too large for its type becomes a float), checks what the shared reader checks
+// (plus UTF-8 and lone surrogates, which RapidJSON lets through unchecked) and stops at the
+// first thing that is not plainly fine. Finished lists and objects move from a stack of
+// pending values into the arena; an object's members are sorted there, so that a repeated key
+// shows as two neighbours. Whatever the pass refused goes to the shared reader, which finds
+// and words every fault; the document it keeps despite them (repeated keys, numbers too large
+// for a float) is copied in.
 
 #include "engine/scene/SceneJson.hpp"
 
@@ -306,20 +308,6 @@ std::span<const JsonValue> JsonValue::items() const {
 std::span<const JsonMember> JsonValue::members() const {
   if (kind_ != Kind::Object) return {};
   return {members_, size_};
-}
-
-const JsonValue* JsonValue::find(std::string_view key) const {
-  if (kind_ != Kind::Object) return nullptr;
-  const JsonMember* end = members_ + size_;
-  // Most objects hold a handful of members; the sorted order helps the larger ones.
-  if (size_ <= 8) {
-    for (const JsonMember* m = members_; m != end; ++m)
-      if (m->key == key) return &m->value;
-    return nullptr;
-  }
-  const JsonMember* m = std::lower_bound(
-      members_, end, key, [](const JsonMember& a, std::string_view k) { return a.key < k; });
-  return m != end && m->key == key ? &m->value : nullptr;
 }
 
 std::string JsonValue::dump() const {

@@ -5,6 +5,7 @@
 // numbers typed as the shared JSON reader (engine/host/JsonFile) types them, so that what is
 // read from them, and every fault about them, comes out as it does from that reader.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -60,7 +61,8 @@ class JsonValue {
   std::span<const JsonValue> items() const;
   std::span<const JsonMember> members() const;
   const JsonValue& operator[](std::size_t index) const { return items_[index]; }
-  // The member of that key; nullptr when there is none (or this is no object).
+  // The member of that key; nullptr when there is none (or this is no object). Inline, so that
+  // a literal key is compared at its known length.
   const JsonValue* find(std::string_view key) const;
   bool contains(std::string_view key) const { return find(key) != nullptr; }
 
@@ -86,6 +88,20 @@ struct JsonMember {
   std::string_view key;
   JsonValue value;
 };
+
+inline const JsonValue* JsonValue::find(std::string_view key) const {
+  if (kind_ != Kind::Object) return nullptr;
+  const JsonMember* end = members_ + size_;
+  // Most objects hold a handful of members; the sorted order helps the larger ones.
+  if (size_ <= 8) {
+    for (const JsonMember* m = members_; m != end; ++m)
+      if (m->key == key) return &m->value;
+    return nullptr;
+  }
+  const JsonMember* m = std::lower_bound(
+      members_, end, key, [](const JsonMember& a, std::string_view k) { return a.key < k; });
+  return m != end && m->key == key ? &m->value : nullptr;
+}
 
 // A null for look-ups that find nothing.
 extern const JsonValue kJsonNull;

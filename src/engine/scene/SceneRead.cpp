@@ -14,7 +14,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -29,11 +28,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// In order, for a binary search.
-constexpr std::array<std::string_view, 12> kObjectKeys = {
-    "active",   "children", "components", "name",  "overrides", "persistent",
-    "position", "prefab",   "rotation",   "scale", "scripts",   "tag"};
-static_assert(std::is_sorted(kObjectKeys.begin(), kObjectKeys.end()));
+// The keys an object entry may have; by length first, so that each comparison is of a known
+// size (every object of a scene is checked).
+bool objectKey(std::string_view key) {
+  switch (key.size()) {
+    case 3:
+      return key == "tag";
+    case 4:
+      return key == "name";
+    case 5:
+      return key == "scale";
+    case 6:
+      return key == "active" || key == "prefab";
+    case 7:
+      return key == "scripts";
+    case 8:
+      return key == "position" || key == "rotation" || key == "children";
+    case 9:
+      return key == "overrides";
+    case 10:
+      return key == "persistent" || key == "components";
+    default:
+      return false;
+  }
+}
 
 JsonPointer joinPointer(const JsonPointer& base, std::string_view key) {
   return base.child(key);
@@ -173,7 +191,7 @@ class Reader {
       return nullptr;
     }
     for (const auto& [key, _] : j.members()) {
-      if (!std::binary_search(kObjectKeys.begin(), kObjectKeys.end(), key))
+      if (!objectKey(key))
         faults_.add(file, joinPointer(ptr, key), fmt::format("unknown key '{}' on an object", key));
     }
     RawNode* node = nullptr;
@@ -312,9 +330,13 @@ class Reader {
         c->properties.reserve(arena_.docs, props.size());
       }
       for (const auto& [name, value] : props.members()) {
+        if (fresh) {
+          // In order already: the document's members are sorted.
+          c->properties.append(arena_.docs, name, &value);
+          continue;
+        }
         c->properties.at(arena_.docs, name) = &value;
-        if (!fresh)
-          c->overridden.at(arena_.docs, name) = {at.file, joinPointer(at.pointer, name), at.base};
+        c->overridden.at(arena_.docs, name) = {at.file, joinPointer(at.pointer, name), at.base};
       }
     }
   }
@@ -365,9 +387,18 @@ class Reader {
       faults_.add(at.file, fp, "\"fields\" must map field names to values");
       return;
     }
+    bool first = rs.fields.size() == 0;
     rs.fields.reserve(arena_.docs, rs.fields.size() + f->size());
-    for (const auto& [name, value] : f->members())
-      rs.fields.at(arena_.docs, name) = RawValue{&value, {at.file, joinPointer(fp, name), at.base}};
+    for (const auto& [name, value] : f->members()) {
+      RawValue v{&value, {at.file, joinPointer(fp, name), at.base}};
+      // A script's own fields come in order (the document's members are sorted); an override
+      // merges into them.
+      if (first) {
+        rs.fields.append(arena_.docs, name, v);
+      } else {
+        rs.fields.at(arena_.docs, name) = v;
+      }
+    }
   }
 
   static RawNode* descend(RawNode& root, std::string_view path) {
