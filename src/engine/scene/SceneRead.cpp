@@ -113,7 +113,31 @@ class Reader {
   struct Prefab {
     bool missing = false;
     const JsonValue* doc = nullptr;
+    FileName shown;
   };
+
+  // A prefab path as written, resolved once per scene read: the system is asked about each
+  // path once, not once for every instance.
+  struct PrefabPath {
+    // Empty when the path leaves the content folder.
+    std::optional<fs::path> full;
+    // The resolved file: the prefab's identity.
+    std::string key;
+    // The file inside the content folder, as faults show it.
+    std::string relFile;
+  };
+
+  const PrefabPath& resolvePrefab(std::string_view rel) {
+    auto it = paths_.find(rel);
+    if (it != paths_.end()) return it->second;
+    PrefabPath& p = paths_[std::string(rel)];
+    p.full = contentPath(root_, std::string(rel));
+    if (p.full) {
+      p.key = p.full->generic_string();
+      p.relFile = p.full->lexically_relative(root_).generic_string();
+    }
+    return p;
+  }
 
   std::string shownName(const std::string& file) const {
     return (display_ / file).generic_string();
@@ -139,22 +163,23 @@ class Reader {
     return doc;
   }
 
-  // The prefab's document, shared by all its instances; nullptr when the file gave none.
-  const JsonValue* prefab(const fs::path& full, const std::string& rel, const FileName& fromFile,
-                          const std::string& fromPointer) {
-    auto [it, fresh] = prefabs_.try_emplace(full.generic_string());
+  // The prefab's document, shared by all its instances (p.doc is nullptr when the file gave
+  // none).
+  const Prefab& prefab(const PrefabPath& path, const FileName& fromFile,
+                       const std::string& fromPointer) {
+    auto [it, fresh] = prefabs_.try_emplace(path.key);
     Prefab& p = it->second;
     if (fresh) {
-      FileName shown(arena_, shownName(rel));
-      p.doc = read(full, shown, [&](const std::string& why) {
+      p.shown = FileName(arena_, shownName(path.relFile));
+      p.doc = read(*path.full, p.shown, [&](const std::string& why) {
         p.missing = why.empty();
-        if (!p.missing) faults_.add(shown, "", why);
+        if (!p.missing) faults_.add(p.shown, "", why);
       });
     }
     if (p.missing)
       faults_.add(fromFile, fromPointer,
-                  fmt::format("prefab '{}' cannot be read; check that it exists", rel));
-    return p.doc;
+                  fmt::format("prefab '{}' cannot be read; check that it exists", path.relFile));
+    return p;
   }
 
   // Counts one more object of the scene; false, once reported, past the limit.
@@ -166,7 +191,7 @@ class Reader {
         stack_.empty()
             ? std::string()
             : fmt::format(" (while expanding prefab '{}')",
-                          fs::path(stack_.back()).lexically_relative(root_).generic_string());
+                          fs::path(*stack_.back()).lexically_relative(root_).generic_string());
     faults_.add(file, ptr,
                 fmt::format("the scene grows past {} objects{}; instance fewer prefabs or split "
                             "the scene",
@@ -238,30 +263,29 @@ class Reader {
       faults_.add(file, at, "\"prefab\" must be a path inside the content folder");
       return nullptr;
     }
-    std::string rel(prefabPath.asString());
-    std::optional<fs::path> full = contentPath(root_, rel);
-    if (!full) {
+    std::string_view rel = prefabPath.asString();
+    const PrefabPath& path = resolvePrefab(rel);
+    if (!path.full) {
       faults_.add(
           file, at,
           fmt::format("prefab path '{}' leaves the content folder; give a path inside it", rel));
       return nullptr;
     }
-    std::string key = full->generic_string();
-    if (std::find(stack_.begin(), stack_.end(), key) != stack_.end()) {
+    // By the resolved file: two spellings of one path are one prefab.
+    if (std::find_if(stack_.begin(), stack_.end(),
+                     [&path](const std::string* s) { return *s == path.key; }) != stack_.end()) {
       std::string chain;
-      for (const auto& s : stack_)
-        chain += fs::path(s).lexically_relative(root_).generic_string() + " -> ";
+      for (const std::string* s : stack_)
+        chain += fs::path(*s).lexically_relative(root_).generic_string() + " -> ";
       faults_.add(
           file, at,
           fmt::format("prefab '{}' includes itself ({}{}); break the loop", rel, chain, rel));
       return nullptr;
     }
-    std::string relFile = full->lexically_relative(root_).generic_string();
-    const JsonValue* doc = prefab(*full, relFile, file, at);
-    if (doc == nullptr) return nullptr;
-    stack_.push_back(key);
-    RawNode* node = readObject(*doc, FileName(arena_, shownName(relFile)), JsonPointer(arena_), -1,
-                               true, depth);
+    const Prefab& p = prefab(path, file, at);
+    if (p.doc == nullptr) return nullptr;
+    stack_.push_back(&path.key);
+    RawNode* node = readObject(*p.doc, p.shown, JsonPointer(arena_), -1, true, depth);
     stack_.pop_back();
     if (!node) return nullptr;
     node->placed = {file, ptr, base};
@@ -484,8 +508,10 @@ class Reader {
   Faults& faults_;
   SceneArena& arena_;
   int nextId_ = 0;
-  std::vector<std::string> stack_;
+  // The prefabs being expanded, outermost first: keys of paths_.
+  std::vector<const std::string*> stack_;
   std::map<std::string, Prefab> prefabs_;
+  std::map<std::string, PrefabPath, std::less<>> paths_;
   // The object limit was reached: reading stops.
   bool full_ = false;
 };
