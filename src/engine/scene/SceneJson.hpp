@@ -107,7 +107,8 @@ inline const JsonValue* JsonValue::find(std::string_view key) const {
 extern const JsonValue kJsonNull;
 
 // Owns the documents of one scene read: the files' texts (strings point into them) and the
-// values. Nothing in it is freed one by one: it all goes with the arena.
+// values, in blocks that each hold as much as all before them. Nothing in it is freed one by
+// one: it all goes with the arena.
 class JsonDocs {
  public:
   JsonDocs() = default;
@@ -119,16 +120,17 @@ class JsonDocs {
   // to it, and the document it keeps despite its faults is taken over.
   const JsonValue* parse(const std::string& text, std::vector<JsonFault>& faults);
 
-  // `count` values or members, uninitialised, for the arena's lifetime.
+  // Room for `count` objects, uninitialised, for the arena's lifetime: never destroyed, so only
+  // for what needs no destructor (the scene reader keeps its raw nodes here too).
   template <class T>
   T* allocate(std::size_t count) {
     static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= alignof(std::max_align_t));
     return static_cast<T*>(allocateBytes(count * sizeof(T), alignof(T)));
   }
-  std::string_view keep(std::string_view s);
 
  private:
   void* allocateBytes(std::size_t bytes, std::size_t align);
+  std::string_view keep(std::string_view s);
   JsonValue valueOf(const nlohmann::json& j);
 
   std::deque<std::string> texts_;
