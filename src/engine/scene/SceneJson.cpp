@@ -146,6 +146,15 @@ class FastReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastRe
     return true;
   }
 
+  // The float as the shared reader reads it (with strtod); false if strtod reads other than
+  // the whole text.
+  static bool strtodOf(const char* first, const char* last, double& out) {
+    std::string text(first, last);
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+  }
+
   // The number as the shared reader types it; false for one it would refuse.
   static bool number(const char* first, const char* last, JsonValue& out) {
     bool fraction =
@@ -170,14 +179,18 @@ class FastReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastRe
       // Too large for 64 bits: read as a float, as the shared reader does.
     }
     double d = 0.0;
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(first, last, d);
     if (ec == std::errc::result_out_of_range) {
       // Past the double's range either way: strtod says which way, as for the shared reader.
-      std::string text(first, last);
-      d = std::strtod(text.c_str(), nullptr);
+      if (!strtodOf(first, last, d)) return false;
     } else if (ec != std::errc() || end != last) {
       return false;
     }
+#else
+    // The browser build's C++ library reads no floats with from_chars.
+    if (!strtodOf(first, last, d)) return false;
+#endif
     if (!std::isfinite(d) || std::abs(d) > FLT_MAX) return false;
     out = JsonValue::number(d);
     return true;
@@ -356,7 +369,8 @@ void* JsonDocs::allocateBytes(std::size_t bytes, std::size_t align) {
     // Each block as large as all before it, so that a large scene takes a few.
     std::size_t size = std::max({bytes, kBlockBytes, held_});
     held_ += size;
-    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+    // Left uninitialised: everything is written before it is read.
+    blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
     next_ = blocks_.back().get();
     left_ = size;
     pad = 0;
