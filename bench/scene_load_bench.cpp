@@ -1,5 +1,6 @@
-// Loading a scene from its file: read, check, build and switch; 5,000 objects, and 1,000 to
-// 100,000 to show how the cost grows.
+// Loading a scene from its file: read, check, build and switch; 5,000 objects written out or
+// as prefab instances, and 1,000 to 20,000 (the most a scene file may hold) to show how the
+// cost grows.
 
 #include <benchmark/benchmark.h>
 
@@ -28,8 +29,9 @@ class Marker : public GameScript {
 };
 
 // Blocks of 100 objects: a block root with 99 children, every child with a collider and a
-// script referring to its block's sign.
-fs::path writeContent(int blocks) {
+// script referring to its block's sign. With `prefabs`, each house is an instance of one
+// prefab file that holds its collider and script, its fields set by overrides.
+fs::path writeContent(int blocks, bool prefabs = false) {
   fs::path dir = fs::temp_directory_path() / "ft-scene-load-bench";
   fs::create_directories(dir);
   nlohmann::json objects = nlohmann::json::array();
@@ -38,24 +40,35 @@ fs::path writeContent(int blocks) {
     nlohmann::json kids = nlohmann::json::array();
     kids.push_back({{"name", "Sign"}, {"components", {{"Text", {{"text", block}}}}}});
     for (int i = 1; i < 99; ++i) {
-      kids.push_back(
-          {{"name", "House" + std::to_string(i)},
-           {"position", {i, 0, b}},
-           {"components", {{"BoxCollider", {{"size", {4, 6, 4}}}}}},
-           {"scripts",
-            {{{"type", "Marker"},
-              {"fields",
-               {{"target", block + "/Sign"}, {"label", block + "/Sign"}, {"speed", 1.5}}}}}}});
+      nlohmann::json fields = {
+          {"target", block + "/Sign"}, {"label", block + "/Sign"}, {"speed", 1.5}};
+      std::string name = "House" + std::to_string(i);
+      if (prefabs) {
+        kids.push_back({{"prefab", "house.json"},
+                        {"name", name},
+                        {"position", {i, 0, b}},
+                        {"overrides", {{".", {{"scripts", {{"Marker", {{"fields", fields}}}}}}}}}});
+        continue;
+      }
+      kids.push_back({{"name", name},
+                      {"position", {i, 0, b}},
+                      {"components", {{"BoxCollider", {{"size", {4, 6, 4}}}}}},
+                      {"scripts", {{{"type", "Marker"}, {"fields", fields}}}}});
     }
     objects.push_back({{"name", block}, {"children", kids}});
   }
+  std::ofstream(dir / "house.json")
+      << nlohmann::json{{"name", "House"},
+                        {"components", {{"BoxCollider", {{"size", {4, 6, 4}}}}}},
+                        {"scripts", {{{"type", "Marker"}, {"fields", {{"speed", 1.0}}}}}}}
+             .dump();
   std::ofstream(dir / "big.json") << nlohmann::json{{"objects", objects}}.dump();
   std::ofstream(dir / "scenes.json") << R"({"scenes": [{"name": "Big", "file": "big.json"}]})";
   return dir;
 }
 
-void loadRepeatedly(benchmark::State& state, int objects) {
-  fs::path dir = writeContent(objects / 100);
+void loadRepeatedly(benchmark::State& state, int objects, bool prefabs = false) {
+  fs::path dir = writeContent(objects / 100, prefabs);
   Registry registry;
   registry.add<Marker>("Marker");
   WorldKit kit({}, loadBuildList(dir, registry).scenes);
@@ -76,6 +89,11 @@ void BM_LoadScene5000Objects(benchmark::State& state) {
   loadRepeatedly(state, 5000);
 }
 BENCHMARK(BM_LoadScene5000Objects)->Unit(benchmark::kMillisecond);
+
+void BM_LoadScene5000PrefabInstances(benchmark::State& state) {
+  loadRepeatedly(state, 5000, true);
+}
+BENCHMARK(BM_LoadScene5000PrefabInstances)->Unit(benchmark::kMillisecond);
 
 // Up to the largest scene a file may hold.
 void BM_LoadSceneGrowth(benchmark::State& state) {

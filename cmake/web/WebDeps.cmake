@@ -43,6 +43,7 @@ ft_web_library(PkgConfig::EPOXY OPTIONS -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sM
 ft_web_library(PkgConfig::STB INCLUDES ${inc})
 ft_web_library(glm::glm INCLUDES ${inc})
 ft_web_library(nlohmann_json::nlohmann_json INCLUDES ${inc})
+ft_web_library(RapidJSON::RapidJSON INCLUDES ${inc})
 ft_web_library(fmt::fmt INCLUDES ${inc})
 ft_web_library(CLI11::CLI11 INCLUDES ${inc})
 ft_web_library(TinyGLTF::TinyGLTF FILES libtinygltf.a INCLUDES ${inc} ${inc}/stb)

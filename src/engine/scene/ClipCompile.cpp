@@ -2,8 +2,9 @@
 
 #include "engine/scene/SceneCompiler.hpp"
 
-std::optional<Clip> compileClip(const Json& v, const std::function<void(const std::string&)>& bad) {
-  if (!v.is_object()) {
+std::optional<Clip> compileClip(const JsonValue& v,
+                                const std::function<void(const std::string&)>& bad) {
+  if (!v.isObject()) {
     bad(fmt::format("takes {{\"keys\": [...], \"speed\", \"normalizedTime\", \"playing\"}}, not {}",
                     describeJson(v)));
     return std::nullopt;
@@ -11,15 +12,16 @@ std::optional<Clip> compileClip(const Json& v, const std::function<void(const st
   Clip clip;
   bool ok = true;
   auto number = [&](const char* prop, float& out) {
-    if (!v.contains(prop)) return;
-    if (v[prop].is_number()) {
-      out = v[prop].get<float>();
+    const JsonValue* n = v.find(prop);
+    if (n == nullptr) return;
+    if (n->isNumber()) {
+      out = n->asFloat();
     } else {
-      bad(fmt::format("'{}' takes a number, not {}", prop, describeJson(v[prop])));
+      bad(fmt::format("'{}' takes a number, not {}", prop, describeJson(*n)));
       ok = false;
     }
   };
-  for (const auto& [prop, unused] : v.items()) {
+  for (const auto& [prop, unused] : v.members()) {
     if (prop != "keys" && prop != "speed" && prop != "normalizedTime" && prop != "playing") {
       bad(fmt::format("unknown property '{}'", prop));
       ok = false;
@@ -28,54 +30,56 @@ std::optional<Clip> compileClip(const Json& v, const std::function<void(const st
   number("speed", clip.state.speed);
   number("normalizedTime", clip.state.normalizedTime);
   clip.state.normalizedTime = clamp01(clip.state.normalizedTime);
-  if (v.contains("playing")) {
-    if (v["playing"].is_boolean()) {
-      clip.state.playing = v["playing"].get<bool>();
+  if (const JsonValue* playing = v.find("playing")) {
+    if (playing->isBool()) {
+      clip.state.playing = playing->asBool();
     } else {
-      bad(fmt::format("'playing' takes true or false, not {}", describeJson(v["playing"])));
+      bad(fmt::format("'playing' takes true or false, not {}", describeJson(*playing)));
       ok = false;
     }
   }
-  if (!v.contains("keys")) return ok ? std::optional<Clip>(std::move(clip)) : std::nullopt;
-  const Json& keys = v["keys"];
-  if (!keys.is_array()) {
+  const JsonValue* found = v.find("keys");
+  if (found == nullptr) return ok ? std::optional<Clip>(std::move(clip)) : std::nullopt;
+  const JsonValue& keys = *found;
+  if (!keys.isArray()) {
     bad(fmt::format("'keys' takes a list of keys, not {}", describeJson(keys)));
     return std::nullopt;
   }
   size_t withPosition = 0;
   size_t withRotation = 0;
   for (size_t k = 0; k < keys.size(); ++k) {
-    const Json& key = keys[k];
+    const JsonValue& key = keys[k];
     ClipKey ck;
-    if (!key.is_object() || !key.contains("time") || !key["time"].is_number()) {
+    const JsonValue* time = key.find("time");
+    if (time == nullptr || !time->isNumber()) {
       bad(fmt::format("key {} needs a \"time\" in seconds", k));
       ok = false;
       continue;
     }
-    ck.time = key["time"].get<float>();
+    ck.time = time->asFloat();
     float previous = clip.keys.empty() ? 0.0f : clip.keys.back().time;
     if (!(ck.time >= previous)) {
       bad(fmt::format("key {}: times start at 0 or later and never go back ({} after {})", k,
                       ck.time, previous));
       ok = false;
     }
-    for (const auto& [prop, unused] : key.items()) {
+    for (const auto& [prop, unused] : key.members()) {
       if (prop != "time" && prop != "position" && prop != "rotation") {
         bad(fmt::format("key {}: unknown property '{}'", k, prop));
         ok = false;
       }
     }
-    if (key.contains("position")) {
-      if (readVec3(key["position"], ck.position)) {
+    if (const JsonValue* position = key.find("position")) {
+      if (readVec3(*position, ck.position)) {
         ++withPosition;
       } else {
         bad(fmt::format("key {}: 'position' takes [x, y, z]", k));
         ok = false;
       }
     }
-    if (key.contains("rotation")) {
+    if (const JsonValue* rotation = key.find("rotation")) {
       Vec3 degrees;
-      if (readVec3(key["rotation"], degrees)) {
+      if (readVec3(*rotation, degrees)) {
         ck.rotation = fromEulerDegrees(degrees);
         ++withRotation;
       } else {

@@ -93,19 +93,17 @@ class ObjectKindContext : public KindContext {
       : c_(compiler), index_(index), node_(compiler.node(static_cast<int>(index))) {}
 
   ObjectComponents& components() override { return c_.object(index_).components; }
-  bool declares(std::string_view kind) const override {
-    return node_.components.count(std::string(kind)) != 0;
-  }
+  bool declares(std::string_view kind) const override { return node_.components.contains(kind); }
   bool wroteOn(std::string_view kind, std::string_view property) const override {
-    auto it = node_.components.find(std::string(kind));
-    return it != node_.components.end() && it->second.properties.contains(property);
+    const RawComponent* c = node_.components.find(kind);
+    return c != nullptr && c->properties.contains(property);
   }
   int linked(std::string_view property) const override {
     auto it = links_.find(std::string(current_) + "." + std::string(property));
     return it == links_.end() ? -1 : it->second;
   }
   bool nodeDeclares(int node, std::string_view kind) const override {
-    return c_.node(node).components.count(std::string(kind)) != 0;
+    return c_.node(node).components.contains(kind);
   }
   int childCount(int node) const override { return static_cast<int>(c_.childrenOf(node).size()); }
   int childrenDeclaring(std::string_view kind) const override {
@@ -120,10 +118,8 @@ class ObjectKindContext : public KindContext {
   }
   std::string pathOf(int node) const override { return c_.objectPath(node); }
   void fault(std::string_view kind, std::string_view property, std::string sentence) override {
-    auto it = node_.components.find(std::string(kind));
-    Origin at = it == node_.components.end() ? node_.origin
-                : property.empty()           ? it->second.origin
-                                             : it->second.originOf(std::string(property));
+    const RawComponent* c = node_.components.find(kind);
+    Origin at = c == nullptr ? node_.origin : property.empty() ? c->origin : c->originOf(property);
     c_.faults().add(at.file, at.pointer,
                     fmt::format("object '{}', {}: {}", c_.objectPath(static_cast<int>(index_)),
                                 kind, sentence));
@@ -157,7 +153,7 @@ void Compiler::compileComponents(size_t i) {
     compileComponent(i, *kind, c, context);
   }
   for (const ComponentKind* kind : allKinds()) {
-    if (!kind->objectRules || n.components.count(std::string(kind->name)) == 0) continue;
+    if (!kind->objectRules || !n.components.contains(kind->name)) continue;
     context.at(kind->name);
     kind->objectRules(context);
   }
@@ -170,38 +166,48 @@ void Compiler::compileComponent(size_t i, const ComponentKind& kind, const RawCo
   auto where = [&] {
     return fmt::format("object '{}', {}", objectPath(static_cast<int>(i)), kind.name);
   };
-  for (const auto& [name, unused] : c.properties.items()) {
+  for (const auto& [name, unused] : c.properties) {
     if (kind.property(name) == nullptr) {
       Origin at = c.originOf(name);
       faults_.add(at.file, at.pointer, fmt::format("{}: unknown property '{}'", where(), name));
     }
   }
   std::unique_ptr<void, void (*)(void*)> data(kind.make(), kind.type->destroy);
+  // Made once for all the properties, and holding one reference, so that the function object
+  // is never allocated: it words a fault of the property at hand.
+  struct {
+    Compiler& compiler;
+    const RawComponent& c;
+    const decltype(where)& wording;
+    std::string_view name;
+  } at{*this, c, where, {}};
+  const std::function<void(const std::string&)> bad = [&at](const std::string& sentence) {
+    Origin o = at.c.originOf(at.name);
+    at.compiler.faults_.add(o.file, o.pointer, at.wording() + ": " + sentence);
+  };
   for (const Property& p : kind.properties) {
-    std::string name(p.name);
-    auto bad = [&](const std::string& sentence) {
-      Origin at = c.originOf(name);
-      faults_.add(at.file, at.pointer, where() + ": " + sentence);
-    };
-    if (!c.properties.contains(name)) {
+    at.name = p.name;
+    std::string_view name = p.name;
+    const JsonValue* const* given = c.properties.find(name);
+    if (given == nullptr) {
       if (!p.required.empty()) bad(std::string(p.required));
       continue;
     }
     if (p.type == PropType::Clicks) {
-      compileBindings(c.properties[name], c.originOf(name), where(), bp_.objects[i].onClick);
+      compileBindings(**given, c.originOf(name), where(), bp_.objects[i].onClick);
       continue;
     }
     if (p.type == PropType::Bindings) {
       BindingsBlueprint b{kind.type, &p, {}};
-      compileBindings(c.properties[name], c.originOf(name), where(), b.actions);
+      compileBindings(**given, c.originOf(name), where(), b.actions);
       bp_.objects[i].bindings.push_back(std::move(b));
       continue;
     }
     if (p.type == PropType::Link || p.type == PropType::Links) {
-      compileLinks(i, kind, p, c, context, bad);
+      compileLinks(i, kind, p, c, **given, context, bad);
       continue;
     }
-    if (std::optional<PropValue> v = readProperty(p, c, bad)) p.set(data.get(), *v);
+    if (std::optional<PropValue> v = readProperty(p, **given, bad)) p.set(data.get(), *v);
   }
   if (oc.find(*kind.type) != nullptr) {
     faults_.add(
@@ -216,20 +222,19 @@ void Compiler::compileComponent(size_t i, const ComponentKind& kind, const RawCo
 
 // A Link takes one path, Links a list of them; each resolves to a node of the scene.
 void Compiler::compileLinks(size_t i, const ComponentKind& kind, const Property& p,
-                            const RawComponent& c, ObjectKindContext& context,
+                            const RawComponent& c, const JsonValue& v, ObjectKindContext& context,
                             const std::function<void(const std::string&)>& bad) {
-  std::string name(p.name);
-  const Json& v = c.properties[name];
+  std::string_view name = p.name;
   bool list = p.type == PropType::Links;
-  bool paths = list ? v.is_array() : v.is_string();
+  bool paths = list ? v.isArray() : v.isString();
   for (size_t k = 0; list && paths && k < v.size(); ++k)
-    paths = v[k].is_string();
+    paths = v[k].isString();
   if (!paths) return bad(fmt::format("'{}' takes {}, not {}", name, typeName(p), describeJson(v)));
   if (list && v.empty() && !p.required.empty()) return bad(std::string(p.required));
   // An override written in the scene resolves from the scene, not from the prefab.
-  int base = c.originOf(name).base;
-  auto node = [&](const Json& path) {
-    std::string s = path.get<std::string>();
+  int base = c.baseOf(name);
+  auto node = [&](const JsonValue& path) {
+    std::string_view s = path.asString();
     int n = resolve(s, base);
     if (n < 0) bad(fmt::format("'{}': no object at '{}'; {}", name, s, pathHint(s, base)));
     return n;
@@ -247,8 +252,7 @@ void Compiler::compileLinks(size_t i, const ComponentKind& kind, const Property&
 }
 
 std::optional<PropValue> Compiler::readProperty(
-    const Property& p, const RawComponent& c, const std::function<void(const std::string&)>& bad) {
-  const Json& v = c.properties[std::string(p.name)];
+    const Property& p, const JsonValue& v, const std::function<void(const std::string&)>& bad) {
   auto wrong = [&]() -> std::optional<PropValue> {
     if (p.type == PropType::Enum)
       bad(fmt::format("'{}' takes one of {}, not {}", p.name, fmt::join(p.names, ", "),
@@ -259,8 +263,8 @@ std::optional<PropValue> Compiler::readProperty(
   };
   switch (p.type) {
     case PropType::Number: {
-      if (!v.is_number()) return wrong();
-      float f = v.get<float>();
+      if (!v.isNumber()) return wrong();
+      float f = v.asFloat();
       if (!std::isfinite(f)) {
         bad(fmt::format("'{}' is too large to hold, {}", p.name, v.dump()));
         return std::nullopt;
@@ -271,9 +275,9 @@ std::optional<PropValue> Compiler::readProperty(
       return std::nullopt;
     }
     case PropType::Integer: {
-      if (!v.is_number_integer()) return wrong();
+      if (!v.isInteger()) return wrong();
       // As a double, so that integers past 64 bits (kept unsigned) compare too.
-      double n = v.get<double>();
+      double n = v.asDouble();
       if (n < INT32_MIN || n > INT32_MAX) {
         bad(fmt::format("'{}' takes whole numbers from {} to {}, not {}", p.name, INT32_MIN,
                         INT32_MAX, v.dump()));
@@ -283,17 +287,17 @@ std::optional<PropValue> Compiler::readProperty(
         bad(rangeFault(p, static_cast<float>(n)));
         return std::nullopt;
       }
-      return PropValue(static_cast<int>(v.get<int64_t>()));
+      return PropValue(static_cast<int>(v.asInt64()));
     }
     case PropType::Bool:
-      if (!v.is_boolean()) return wrong();
-      return PropValue(v.get<bool>());
+      if (!v.isBool()) return wrong();
+      return PropValue(v.asBool());
     case PropType::String:
-      if (!v.is_string()) return wrong();
-      return PropValue(v.get<std::string>());
+      if (!v.isString()) return wrong();
+      return PropValue(std::string(v.asString()));
     case PropType::Enum: {
-      if (!v.is_string()) return wrong();
-      std::string s = v.get<std::string>();
+      if (!v.isString()) return wrong();
+      std::string s(v.asString());
       for (size_t k = 0; k < p.names.size(); ++k)
         if (p.names[k] == s) return PropValue(static_cast<int>(k));
       bad(enumFault(p, s));
@@ -312,11 +316,11 @@ std::optional<PropValue> Compiler::readProperty(
       return PropValue(out);
     }
     case PropType::Color: {
-      if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return wrong();
+      if (!v.isArray() || (v.size() != 3 && v.size() != 4)) return wrong();
       Color rgba{0.0f, 0.0f, 0.0f, 1.0f};
       for (size_t k = 0; k < v.size(); ++k) {
-        if (!v[k].is_number()) return wrong();
-        rgba[k] = v[k].get<float>();
+        if (!v[k].isNumber()) return wrong();
+        rgba[k] = v[k].asFloat();
         // A channel is a share of full brightness or opacity.
         if (!(rgba[k] >= 0.0f && rgba[k] <= 1.0f)) {
           bad(fmt::format("'{}' takes channels from 0 to 1, not {}", p.name, v[k].dump()));
@@ -326,11 +330,11 @@ std::optional<PropValue> Compiler::readProperty(
       return PropValue(rgba);
     }
     case PropType::BoolMap: {
-      if (!v.is_object()) return wrong();
+      if (!v.isObject()) return wrong();
       BoolMap map;
-      for (const auto& [name, b] : v.items()) {
-        if (b.is_boolean()) {
-          map[name] = b.get<bool>();
+      for (const auto& [name, b] : v.members()) {
+        if (b.isBool()) {
+          map[std::string(name)] = b.asBool();
         } else {
           bad(fmt::format("parameter '{}' must be true or false", name));
         }
@@ -338,14 +342,14 @@ std::optional<PropValue> Compiler::readProperty(
       return PropValue(std::move(map));
     }
     case PropType::Clips: {
-      if (!v.is_object()) return wrong();
+      if (!v.isObject()) return wrong();
       ClipMap clips;
-      for (const auto& item : v.items()) {
-        const std::string& name = item.key();
-        if (auto clip = compileClip(item.value(), [&](const std::string& sentence) {
+      for (const JsonMember& item : v.members()) {
+        std::string_view name = item.key;
+        if (auto clip = compileClip(item.value, [&](const std::string& sentence) {
               bad(fmt::format("clip '{}': {}", name, sentence));
             }))
-          clips[name] = std::move(*clip);
+          clips[std::string(name)] = std::move(*clip);
       }
       return PropValue(std::move(clips));
     }
@@ -362,11 +366,11 @@ std::optional<PropValue> Compiler::readProperty(
 // {"call": "path/Script.Operation", "arg": 3}, {"enable": "path/Script"},
 // {"disable": "path/Script"}, {"activate": "path"}, {"deactivate": "path"},
 // {"destroy": "path"}, or a list of these.
-void Compiler::compileBindings(const Json& v, const Origin& at, const std::string& where,
+void Compiler::compileBindings(const JsonValue& v, const Origin& at, const std::string& where,
                                std::vector<ClickBlueprint>& out) {
-  if (v.is_array()) {
+  if (v.isArray()) {
     for (size_t k = 0; k < v.size(); ++k) {
-      Origin each{at.file, at.pointer + "/" + std::to_string(k), at.base};
+      Origin each{at.file, at.pointer.child(k), at.base};
       compileBinding(v[k], each, where, out);
     }
   } else {
@@ -377,16 +381,16 @@ void Compiler::compileBindings(const Json& v, const Origin& at, const std::strin
 namespace {
 
 // The key of a switch binding, {"enable": …} or {"disable": …}; empty when it is none.
-std::string_view switchKey(const Json& v) {
-  if (!v.is_object() || v.size() != 1) return {};
+std::string_view switchKey(const JsonValue& v) {
+  if (!v.isObject() || v.size() != 1) return {};
   if (v.contains("enable")) return "enable";
   if (v.contains("disable")) return "disable";
   return {};
 }
 
 // The key of an object binding, {"activate": …}, {"deactivate": …} or {"destroy": …}.
-std::optional<ClickBinding::Action> objectAction(const Json& v, std::string& key) {
-  if (!v.is_object() || v.size() != 1) return std::nullopt;
+std::optional<ClickBinding::Action> objectAction(const JsonValue& v, std::string& key) {
+  if (!v.isObject() || v.size() != 1) return std::nullopt;
   for (auto [name, action] : {std::pair{"activate", ClickBinding::Action::Activate},
                               std::pair{"deactivate", ClickBinding::Action::Deactivate},
                               std::pair{"destroy", ClickBinding::Action::Destroy}}) {
@@ -400,17 +404,17 @@ std::optional<ClickBinding::Action> objectAction(const Json& v, std::string& key
 
 }  // namespace
 
-void Compiler::compileBinding(const Json& v, const Origin& at, const std::string& where,
+void Compiler::compileBinding(const JsonValue& v, const Origin& at, const std::string& where,
                               std::vector<ClickBlueprint>& out) {
   auto bad = [&](const std::string& sentence) {
     faults_.add(at.file, at.pointer, where + ": " + sentence);
   };
   std::string objectKey;
   if (std::optional<ClickBinding::Action> action = objectAction(v, objectKey)) {
-    const Json& target = v[objectKey];
-    if (!target.is_string() || target.get<std::string>().empty())
+    const JsonValue& target = *v.find(objectKey);
+    if (!target.isString() || target.asString().empty())
       return bad(fmt::format("\"{}\" takes \"path\", not {}", objectKey, describeJson(target)));
-    std::string path = target.get<std::string>();
+    std::string_view path = target.asString();
     int n = resolve(path, at.base);
     if (n < 0)
       return bad(
@@ -419,13 +423,13 @@ void Compiler::compileBinding(const Json& v, const Origin& at, const std::string
     return;
   }
   if (std::string_view key = switchKey(v); !key.empty()) {
-    const Json& target = v[std::string(key)];
-    std::string call = target.is_string() ? target.get<std::string>() : "";
+    const JsonValue& target = *v.find(key);
+    std::string_view call = target.isString() ? target.asString() : "";
     size_t slash = call.rfind('/');
     if (slash == std::string::npos || slash == 0 || slash + 1 == call.size())
       return bad(fmt::format("\"{}\" takes \"path/Script\", not {}", key, describeJson(target)));
-    std::string path = call.substr(0, slash);
-    std::string script = call.substr(slash + 1);
+    std::string_view path = call.substr(0, slash);
+    std::string_view script = call.substr(slash + 1);
     int n = resolve(path, at.base);
     if (n < 0)
       return bad(fmt::format("{}: no object at '{}'; {}", key, path, pathHint(path, at.base)));
@@ -439,26 +443,26 @@ void Compiler::compileBinding(const Json& v, const Origin& at, const std::string
     return bad(
         fmt::format("{}: object '{}' has no script {} to switch", key, objectPath(n), script));
   }
-  std::string call;
+  std::string_view call;
   std::optional<int> arg;
-  if (v.is_string()) {
-    call = v.get<std::string>();
-  } else if (v.is_object() && v.contains("call") && v["call"].is_string()) {
-    for (const auto& [key, unused] : v.items())
+  const JsonValue* callText = v.find("call");
+  if (v.isString()) {
+    call = v.asString();
+  } else if (callText != nullptr && callText->isString()) {
+    for (const auto& [key, unused] : v.members())
       if (key != "call" && key != "arg")
         return bad(
             fmt::format("unknown key '{}'; a call is {{\"call\": \"path/Script.Operation\", "
                         "\"arg\": N}}",
                         key));
-    call = v["call"].get<std::string>();
-    if (v.contains("arg")) {
-      const Json& a = v["arg"];
-      if (!a.is_number_integer()) return bad("a click's \"arg\" must be an integer");
+    call = callText->asString();
+    if (const JsonValue* a = v.find("arg")) {
+      if (!a->isInteger()) return bad("a click's \"arg\" must be an integer");
       // As a double, so that integers kept unsigned compare too.
-      if (a.get<double>() < INT32_MIN || a.get<double>() > INT32_MAX)
+      if (a->asDouble() < INT32_MIN || a->asDouble() > INT32_MAX)
         return bad(fmt::format("a click's \"arg\" takes whole numbers from {} to {}, not {}",
-                               INT32_MIN, INT32_MAX, a.dump()));
-      arg = a.get<int>();
+                               INT32_MIN, INT32_MAX, a->dump()));
+      arg = static_cast<int>(a->asInt64());
     }
   } else {
     return bad(
@@ -467,12 +471,12 @@ void Compiler::compileBinding(const Json& v, const Origin& at, const std::string
         "{\"activate\": \"path\"}, {\"deactivate\": \"path\"} or {\"destroy\": \"path\"}");
   }
   size_t slash = call.rfind('/');
-  size_t dot = call.find('.', slash == std::string::npos ? 0 : slash);
-  if (slash == std::string::npos || dot == std::string::npos)
+  size_t dot = call.find('.', slash == std::string_view::npos ? 0 : slash);
+  if (slash == std::string_view::npos || dot == std::string_view::npos)
     return bad(fmt::format("'{}' is not of the form path/Script.Operation", call));
-  std::string path = call.substr(0, slash);
-  std::string script = call.substr(slash + 1, dot - slash - 1);
-  std::string opName = call.substr(dot + 1);
+  std::string_view path = call.substr(0, slash);
+  std::string_view script = call.substr(slash + 1, dot - slash - 1);
+  std::string_view opName = call.substr(dot + 1);
   int n = resolve(path, at.base);
   if (n < 0) return bad(fmt::format("call: no object at '{}'; {}", path, pathHint(path, at.base)));
   const RawNode& target = *nodes_[static_cast<size_t>(n)];

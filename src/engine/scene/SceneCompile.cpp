@@ -9,7 +9,14 @@
 #include "engine/kinds/Kinds.hpp"
 #include "engine/scene/SceneCompiler.hpp"
 
-Blueprint Compiler::run(const std::vector<std::unique_ptr<RawNode>>& roots) {
+Blueprint Compiler::run(const std::vector<const RawNode*>& roots) {
+  size_t total = 0;
+  for (const auto& r : roots)
+    total += count(*r);
+  nodes_.reserve(total);
+  parents_.reserve(total);
+  children_.reserve(total);
+  firstNamed_.reserve(total);
   for (const auto& r : roots)
     flatten(*r, -1);
   bp_.objects.resize(nodes_.size());
@@ -18,17 +25,25 @@ Blueprint Compiler::run(const std::vector<std::unique_ptr<RawNode>>& roots) {
   return std::move(bp_);
 }
 
+size_t Compiler::count(const RawNode& n) {
+  size_t total = 1;
+  for (const auto& c : n.children)
+    total += count(*c);
+  return total;
+}
+
 void Compiler::flatten(const RawNode& n, int parent) {
   int index = static_cast<int>(nodes_.size());
   nodes_.push_back(&n);
   parents_.push_back(parent);
   children_.emplace_back();
-  byId_[n.id] = index;
+  if (static_cast<size_t>(n.id) >= byId_.size()) byId_.resize(static_cast<size_t>(n.id) + 1, -1);
+  byId_[static_cast<size_t>(n.id)] = index;
   // Paths name objects by their names, so two siblings of one name would make a path to
   // either ambiguous. A nameless object is reported as such already.
-  auto [first, fresh] = firstNamed_.emplace(NamedChild{parent, n.name}, index);
-  if (!fresh && !n.name.empty()) {
-    const Origin& was = nodes_[static_cast<size_t>(first->second)]->placed;
+  int first = firstNamed_.addFirst(parent, n.name, index);
+  if (first != index && !n.name.empty()) {
+    const Origin& was = nodes_[static_cast<size_t>(first)]->placed;
     std::string wasAt = was.pointer.str();
     faults_.add(n.placed.file, n.placed.pointer,
                 fmt::format("object '{}' has the name of an earlier sibling ({}: {}); a path "
@@ -37,14 +52,51 @@ void Compiler::flatten(const RawNode& n, int parent) {
                             wasAt.empty() ? "/" : wasAt));
   }
   if (parent >= 0) children_[static_cast<size_t>(parent)].push_back(index);
+  children_.back().reserve(n.children.size());
   for (const auto& c : n.children)
     flatten(*c, index);
 }
 
+void Compiler::ChildNames::reserve(size_t nodes) {
+  size_t size = 16;
+  while (size < 2 * nodes)
+    size *= 2;
+  if (size <= slots_.size()) return;
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(size, Slot{});
+  for (const Slot& s : old)
+    if (s.node >= 0) slots_[slotOf(s.parent, s.name)] = s;
+}
+
+size_t Compiler::ChildNames::slotOf(int parent, std::string_view name) const {
+  size_t mask = slots_.size() - 1;
+  size_t at =
+      (std::hash<std::string_view>()(name) ^ (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15u)) &
+      mask;
+  while (slots_[at].node >= 0 && !(slots_[at].parent == parent && slots_[at].name == name))
+    at = (at + 1) & mask;
+  return at;
+}
+
+int Compiler::ChildNames::addFirst(int parent, std::string_view name, int node) {
+  // At most half full, so that a probe ends soon.
+  if (2 * (used_ + 1) > slots_.size()) reserve(used_ + 1);
+  Slot& s = slots_[slotOf(parent, name)];
+  if (s.node >= 0) return s.node;
+  s = {name, parent, node};
+  ++used_;
+  return node;
+}
+
+int Compiler::ChildNames::find(int parent, std::string_view name) const {
+  if (slots_.empty()) return -1;
+  return slots_[slotOf(parent, name)].node;
+}
+
 std::string Compiler::objectPath(int index) const {
-  std::string p = nodes_[static_cast<size_t>(index)]->name;
+  std::string p(nodes_[static_cast<size_t>(index)]->name);
   for (int i = parents_[static_cast<size_t>(index)]; i >= 0; i = parents_[static_cast<size_t>(i)])
-    p = nodes_[static_cast<size_t>(i)]->name + "/" + p;
+    p = std::string(nodes_[static_cast<size_t>(i)]->name) + "/" + p;
   return p;
 }
 
@@ -55,25 +107,23 @@ int Compiler::resolve(std::string_view path, int base) const {
     base = -1;
   }
   if (path.empty()) return -1;
-  std::vector<std::string_view> parts;
-  for (size_t start = 0;;) {
-    size_t slash = path.find('/', start);
-    parts.push_back(path.substr(
-        start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
   // The top level is the children of -1.
   int at = -1;
-  size_t first = 0;
-  if (base >= 0) {
-    at = byId_.at(base);
-    first = parts[0] == "." ? 1 : 0;
-  }
-  for (size_t k = first; k < parts.size(); ++k) {
-    auto it = firstNamed_.find(NamedChild{at, parts[k]});
-    if (it == firstNamed_.end()) return -1;
-    at = it->second;
+  bool first = true;
+  if (base >= 0) at = byId_.at(static_cast<size_t>(base));
+  // Each step between slashes, empty ones included, names a child.
+  for (size_t start = 0;;) {
+    size_t slash = path.find('/', start);
+    std::string_view part = path.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    // Inside a prefab a path may start at its root, ".".
+    if (!(first && base >= 0 && part == ".")) {
+      at = firstNamed_.find(at, part);
+      if (at < 0) return -1;
+    }
+    first = false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
   }
   return at;
 }
@@ -100,6 +150,7 @@ void Compiler::compileNode(size_t i) {
                 fmt::format("object '{}': only top-level objects can be persistent",
                             objectPath(static_cast<int>(i))));
   compileComponents(i);
+  o.scripts.reserve(n.scripts.size());
   for (const RawScript& s : n.scripts) {
     ScriptBlueprint sb;
     sb.type = registry_.find(s.type);
@@ -119,14 +170,14 @@ void Compiler::compileNode(size_t i) {
 
 namespace {
 
-// A JSON integer that fits the game's integers; JSON keeps those above 2^63 unsigned.
-std::optional<int32_t> int32Of(const Json& v) {
-  if (v.is_number_unsigned()) {
-    if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+// A JSON integer that fits the game's integers; JSON keeps those from 0 up unsigned.
+std::optional<int32_t> int32Of(const JsonValue& v) {
+  if (v.isUnsigned()) {
+    if (v.asUint64() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
       return std::nullopt;
-    return static_cast<int32_t>(v.get<uint64_t>());
+    return static_cast<int32_t>(v.asUint64());
   }
-  int64_t i = v.get<int64_t>();
+  int64_t i = v.asInt64();
   if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
     return std::nullopt;
   return static_cast<int32_t>(i);
@@ -145,6 +196,7 @@ bool Compiler::declaresType(int node, const ComponentType& type) const {
 void Compiler::compileFields(size_t i, const RawScript& rs, ScriptBlueprint& sb) {
   // Worded only when a fault needs it.
   Owner owner{this, static_cast<int>(i), sb.type->name};
+  sb.fields.reserve(rs.fields.size());
   for (const auto& [name, raw] : rs.fields) {
     const FieldInfo* f = sb.type->field(name);
     if (f == nullptr) {
@@ -156,39 +208,40 @@ void Compiler::compileFields(size_t i, const RawScript& rs, ScriptBlueprint& sb)
     if (v) sb.fields.push_back({f, std::move(*v)});
   }
   for (const FieldInfo& f : sb.type->fields) {
-    auto it = rs.fields.find(f.name);
-    bool set = it != rs.fields.end() && !it->second.value.is_null();
+    if (!f.rule.required && f.rule.minCount <= 0) continue;
+    const RawValue* given = rs.fields.find(f.name);
+    bool set = given != nullptr && !given->value->isNull();
     if (f.rule.required && !set) {
       faults_.add(rs.origin.file, rs.origin.pointer + "/fields",
                   fmt::format("{}: field '{}' must be set ({})", owner.str(), f.name,
                               fieldKindName(f.kind)));
-    } else if (set && f.rule.minCount > 0 && it->second.value.is_array() &&
-               static_cast<int>(it->second.value.size()) < f.rule.minCount) {
-      faults_.add(it->second.origin.file, it->second.origin.pointer,
+    } else if (set && f.rule.minCount > 0 && given->value->isArray() &&
+               static_cast<int>(given->value->size()) < f.rule.minCount) {
+      faults_.add(given->origin.file, given->origin.pointer,
                   fmt::format("{}: field '{}' needs at least {} entries, has {}", owner.str(),
-                              f.name, f.rule.minCount, it->second.value.size()));
+                              f.name, f.rule.minCount, given->value->size()));
     }
   }
 }
 
 std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawValue& raw,
                                                 const Owner& owner) {
-  const Json& v = raw.value;
+  const JsonValue& v = *raw.value;
   auto wrong = [&]() -> std::optional<BlueprintValue> {
     faults_.add(raw.origin.file, raw.origin.pointer,
                 fmt::format("{}: field '{}' takes {}, not {}", owner.str(), f.name,
                             fieldKindName(f.kind), describeJson(v)));
     return std::nullopt;
   };
-  auto outOfRange = [&](const Json& n) -> std::optional<BlueprintValue> {
+  auto outOfRange = [&](const JsonValue& n) -> std::optional<BlueprintValue> {
     faults_.add(raw.origin.file, raw.origin.pointer,
                 fmt::format("{}: field '{}' takes integers from {} to {}, not {}", owner.str(),
                             f.name, std::numeric_limits<int32_t>::min(),
                             std::numeric_limits<int32_t>::max(), n.dump()));
     return std::nullopt;
   };
-  auto node = [&](const Json& path) -> std::optional<int> {
-    std::string p = path.get<std::string>();
+  auto node = [&](const JsonValue& path) -> std::optional<int> {
+    std::string_view p = path.asString();
     int n = resolve(p, raw.origin.base);
     if (n < 0) {
       faults_.add(raw.origin.file, raw.origin.pointer,
@@ -200,21 +253,21 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
   };
   switch (f.kind) {
     case FieldKind::Int:
-      if (!v.is_number_integer()) return wrong();
+      if (!v.isInteger()) return wrong();
       if (auto i = int32Of(v)) return BlueprintValue(*i);
       return outOfRange(v);
     case FieldKind::Float:
-      if (!v.is_number()) return wrong();
-      return BlueprintValue(v.get<float>());
+      if (!v.isNumber()) return wrong();
+      return BlueprintValue(v.asFloat());
     case FieldKind::Bool:
-      if (!v.is_boolean()) return wrong();
-      return BlueprintValue(v.get<bool>());
+      if (!v.isBool()) return wrong();
+      return BlueprintValue(v.asBool());
     case FieldKind::String:
-      if (!v.is_string()) return wrong();
-      return BlueprintValue(v.get<std::string>());
+      if (!v.isString()) return wrong();
+      return BlueprintValue(std::string(v.asString()));
     case FieldKind::Enum: {
-      if (!v.is_string()) return wrong();
-      auto s = v.get<std::string>();
+      if (!v.isString()) return wrong();
+      std::string_view s = v.asString();
       for (size_t k = 0; k < f.enumNames.size(); ++k)
         if (f.enumNames[k] == s) return BlueprintValue(static_cast<int32_t>(k));
       std::string names;
@@ -231,21 +284,22 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
       return BlueprintValue(out);
     }
     case FieldKind::Object: {
-      if (v.is_null()) return BlueprintValue(NodeRef{});
-      if (!v.is_string()) return wrong();
+      if (v.isNull()) return BlueprintValue(NodeRef{});
+      if (!v.isString()) return wrong();
       auto n = node(v);
       if (!n) return std::nullopt;
       return BlueprintValue(NodeRef{*n});
     }
     case FieldKind::ObjectList: {
-      if (!v.is_array()) return wrong();
+      if (!v.isArray()) return wrong();
       std::vector<NodeRef> list;
-      for (const auto& e : v) {
-        if (e.is_null()) {
+      list.reserve(v.size());
+      for (const JsonValue& e : v.items()) {
+        if (e.isNull()) {
           list.push_back(NodeRef{});
           continue;
         }
-        if (!e.is_string()) return wrong();
+        if (!e.isString()) return wrong();
         auto n = node(e);
         if (!n) return std::nullopt;
         list.push_back(NodeRef{*n});
@@ -253,10 +307,11 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
       return BlueprintValue(std::move(list));
     }
     case FieldKind::IntList: {
-      if (!v.is_array()) return wrong();
+      if (!v.isArray()) return wrong();
       std::vector<int32_t> list;
-      for (const auto& e : v) {
-        if (!e.is_number_integer()) return wrong();
+      list.reserve(v.size());
+      for (const JsonValue& e : v.items()) {
+        if (!e.isInteger()) return wrong();
         auto i = int32Of(e);
         if (!i) return outOfRange(e);
         list.push_back(*i);
@@ -264,10 +319,10 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
       return BlueprintValue(std::move(list));
     }
     case FieldKind::AnimatorController:
-      if (!v.is_string() || v.get<std::string>().empty()) return wrong();
-      return BlueprintValue(AnimatorController{v.get<std::string>()});
+      if (!v.isString() || v.asString().empty()) return wrong();
+      return BlueprintValue(AnimatorController{std::string(v.asString())});
     case FieldKind::VehicleSettings:
-      if (!v.is_string() || v.get<std::string>() != "VehicleSettings") {
+      if (!v.isString() || v.asString() != "VehicleSettings") {
         faults_.add(
             raw.origin.file, raw.origin.pointer,
             fmt::format(
@@ -280,12 +335,13 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
       break;
   }
   // A reference to a component or a script: a path, or {"path": …, "component": …}.
-  if (v.is_null()) return std::nullopt;
-  Json path = v;
-  std::string named;
-  if (v.is_object()) {
-    if (!v.contains("path") || !v["path"].is_string()) return wrong();
-    for (const auto& [key, unused] : v.items()) {
+  if (v.isNull()) return std::nullopt;
+  const JsonValue* path = &v;
+  std::string_view named;
+  if (v.isObject()) {
+    path = v.find("path");
+    if (path == nullptr || !path->isString()) return wrong();
+    for (const auto& [key, unused] : v.members()) {
       if (key != "path" && key != "component") {
         faults_.add(raw.origin.file, raw.origin.pointer + "/" + escapePointerKey(key),
                     fmt::format("{}: field '{}': unknown key '{}'; a reference is {{\"path\": "
@@ -294,20 +350,19 @@ std::optional<BlueprintValue> Compiler::convert(const FieldInfo& f, const RawVal
         return std::nullopt;
       }
     }
-    path = v["path"];
-    if (v.contains("component")) {
-      if (!v["component"].is_string()) {
+    if (const JsonValue* component = v.find("component")) {
+      if (!component->isString()) {
         faults_.add(raw.origin.file, raw.origin.pointer + "/component",
                     fmt::format("{}: field '{}': \"component\" names a type, not {}", owner.str(),
-                                f.name, describeJson(v["component"])));
+                                f.name, describeJson(*component)));
         return std::nullopt;
       }
-      named = v["component"].get<std::string>();
+      named = component->asString();
     }
-  } else if (!v.is_string()) {
+  } else if (!v.isString()) {
     return wrong();
   }
-  auto n = node(path);
+  auto n = node(*path);
   if (!n) return std::nullopt;
   const RawNode& rawTarget = *nodes_[static_cast<size_t>(*n)];
   if (f.component != nullptr) {
@@ -342,7 +397,7 @@ std::string Owner::str() const {
   return fmt::format("object '{}', {}", compiler->objectPath(node), type);
 }
 
-Blueprint compileTree(const std::vector<std::unique_ptr<RawNode>>& roots, const Registry& registry,
+Blueprint compileTree(const std::vector<const RawNode*>& roots, const Registry& registry,
                       Faults& faults) {
   Compiler c(registry, faults);
   return c.run(roots);

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/kinds/ComponentKind.hpp"
@@ -18,7 +17,7 @@ class Compiler {
  public:
   Compiler(const Registry& registry, Faults& faults) : registry_(registry), faults_(faults) {}
 
-  Blueprint run(const std::vector<std::unique_ptr<RawNode>>& roots);
+  Blueprint run(const std::vector<const RawNode*>& roots);
   std::string objectPath(int index) const;
   // A path from the top level (base -1) or from the prefab root `base`; one that starts with
   // "/" from the top level wherever it is written. -1 when absent.
@@ -37,19 +36,20 @@ class Compiler {
   bool declaresType(int node, const ComponentType& type) const;
 
  private:
+  static size_t count(const RawNode& n);
   void flatten(const RawNode& n, int parent);
   void compileNode(size_t i);
   void compileComponents(size_t i);
   void compileComponent(size_t i, const ComponentKind& kind, const RawComponent& c,
                         class ObjectKindContext& context);
   void compileLinks(size_t i, const ComponentKind& kind, const Property& p, const RawComponent& c,
-                    class ObjectKindContext& context,
+                    const JsonValue& v, class ObjectKindContext& context,
                     const std::function<void(const std::string&)>& bad);
-  std::optional<PropValue> readProperty(const Property& p, const RawComponent& c,
+  std::optional<PropValue> readProperty(const Property& p, const JsonValue& v,
                                         const std::function<void(const std::string&)>& bad);
-  void compileBindings(const Json& v, const Origin& at, const std::string& where,
+  void compileBindings(const JsonValue& v, const Origin& at, const std::string& where,
                        std::vector<ClickBlueprint>& out);
-  void compileBinding(const Json& v, const Origin& at, const std::string& where,
+  void compileBinding(const JsonValue& v, const Origin& at, const std::string& where,
                       std::vector<ClickBlueprint>& out);
   void compileFields(size_t i, const RawScript& rs, ScriptBlueprint& sb);
   std::optional<BlueprintValue> convert(const FieldInfo& f, const RawValue& raw,
@@ -61,20 +61,31 @@ class Compiler {
   std::vector<const RawNode*> nodes_;
   std::vector<int> parents_;
   std::vector<std::vector<int>> children_;
-  std::unordered_map<int, int> byId_;
+  // Node indices by raw node id (ids count from 0 in reading order).
+  std::vector<int> byId_;
   // A node's children by name (the top level under -1), so paths resolve in one look-up a
-  // step; names point into the raw nodes, which outlive the compiler.
-  struct NamedChild {
-    int parent;
-    std::string_view name;
-    bool operator==(const NamedChild&) const = default;
+  // step: open addressing in one array, sized for the scene before it is filled. Names point
+  // into the raw nodes, which outlive the compiler.
+  class ChildNames {
+   public:
+    void reserve(size_t nodes);
+    // The first child of that name under `parent`: `node` itself when it is the first.
+    int addFirst(int parent, std::string_view name, int node);
+    // -1 when there is none.
+    int find(int parent, std::string_view name) const;
+
+   private:
+    struct Slot {
+      std::string_view name;
+      int parent = 0;
+      int node = -1;
+    };
+    size_t slotOf(int parent, std::string_view name) const;
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
   };
-  struct NamedChildHash {
-    size_t operator()(const NamedChild& k) const {
-      return std::hash<std::string_view>()(k.name) ^ (std::hash<int>()(k.parent) * 31u);
-    }
-  };
-  std::unordered_map<NamedChild, int, NamedChildHash> firstNamed_;
+  ChildNames firstNamed_;
 };
 
 // "object 'HUD/Timer', UIScript", worded when a message is formatted.
@@ -88,4 +99,5 @@ struct Owner {
 // One clip of a clip player: its playback state and keys of time (seconds, in order from 0)
 // with a local position and a rotation as Euler degrees. A channel given by some keys and not
 // by others would leave the object's pose undefined between them: every key or none.
-std::optional<Clip> compileClip(const Json& v, const std::function<void(const std::string&)>& bad);
+std::optional<Clip> compileClip(const JsonValue& v,
+                                const std::function<void(const std::string&)>& bad);

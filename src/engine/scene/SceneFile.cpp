@@ -8,12 +8,13 @@
 #include "engine/scene/SceneFileParts.hpp"
 
 namespace fs = std::filesystem;
+using Json = nlohmann::json;
 
 BlueprintResult compileSceneFile(const fs::path& contentDir, const std::string& file,
                                  const Registry& registry) {
   Faults faults;
-  PointerArena pointers;
-  auto roots = readSceneTree(contentDir, file, faults, pointers);
+  SceneArena arena;
+  auto roots = readSceneTree(contentDir, file, faults, arena);
   Blueprint bp = compileTree(roots, registry, faults);
   bp.name = file;
   BlueprintResult r;

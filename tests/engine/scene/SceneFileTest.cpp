@@ -166,16 +166,30 @@ TEST_F(SceneFileTest, ListOfExactlyItsMinimumIsAccepted) {
 }
 
 TEST_F(SceneFileTest, PrefabThatIncludesItselfIsRefused) {
-  TempContent content;
-  content.write("prefabs/a.json", R"({"name": "A", "children": [{"prefab": "prefabs/b.json"}]})");
-  content.write("prefabs/b.json", R"({"name": "B", "children": [{"prefab": "prefabs/a.json"}]})");
-  content.write("s.json", R"({"objects": [{"prefab": "prefabs/a.json"}]})");
-  BlueprintResult r = compileSceneFile(content.dir(), "s.json", registry_);
-  ASSERT_EQ(r.faults.size(), 1u) << ::testing::PrintToString(r.faults);
-  EXPECT_THAT(
-      r.faults[0],
-      HasSubstr("prefabs/b.json: /children/0/prefab: prefab 'prefabs/a.json' includes itself "
-                "(prefabs/a.json -> prefabs/b.json -> prefabs/a.json)"));
+  // The loop is found by the files the paths name, however they are spelled.
+  struct Case {
+    const char* toB;
+    const char* toA;
+    const char* fault;
+  } cases[] = {
+      {"prefabs/b.json", "prefabs/a.json",
+       "prefabs/b.json: /children/0/prefab: prefab 'prefabs/a.json' includes itself "
+       "(prefabs/a.json -> prefabs/b.json -> prefabs/a.json)"},
+      {"prefabs/./b.json", "prefabs/../prefabs/a.json",
+       "prefabs/b.json: /children/0/prefab: prefab 'prefabs/../prefabs/a.json' includes itself "
+       "(prefabs/a.json -> prefabs/b.json -> prefabs/../prefabs/a.json)"},
+  };
+  for (const Case& c : cases) {
+    TempContent content;
+    content.write("prefabs/a.json",
+                  std::string(R"({"name": "A", "children": [{"prefab": ")") + c.toB + R"("}]})");
+    content.write("prefabs/b.json",
+                  std::string(R"({"name": "B", "children": [{"prefab": ")") + c.toA + R"("}]})");
+    content.write("s.json", R"({"objects": [{"prefab": "prefabs/a.json"}]})");
+    BlueprintResult r = compileSceneFile(content.dir(), "s.json", registry_);
+    ASSERT_EQ(r.faults.size(), 1u) << ::testing::PrintToString(r.faults);
+    EXPECT_THAT(r.faults[0], HasSubstr(c.fault));
+  }
 }
 
 TEST_F(SceneFileTest, PrefabInstancesTakeOverridesAndResolveTheirOwnReferences) {
