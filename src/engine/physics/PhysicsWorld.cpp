@@ -15,10 +15,6 @@
 
 namespace {
 
-uint64_t keyOf(ObjectId id) {
-  return (uint64_t{id.index} << 32) | id.generation;
-}
-
 // The usual group and mask test, and never a pair within one branch of the hierarchy.
 struct OwnerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -215,9 +211,12 @@ bool PhysicsWorld::follow(World& world, Mirror& m) {
   }
   m.active = world.activeInHierarchy(m.id);
   // Only a collider and a character take the pose; emitters and cameras are followed for less.
-  bool collider = m.body && c->get<ColliderData>();
+  // The component data was last looked up when the layout changed, and still holds.
+  bool collider = m.body && m.collider;
   Pose pose = collider || m.character ? world.worldPose(m.id) : Pose{};
-  if (collider) m.body->sync(m.active, c->get<ColliderData>()->isTrigger, bodyTypeOf(*c), pose);
+  if (collider)
+    m.body->sync(m.active, m.collider->isTrigger, m.bodyData ? m.bodyData->type : m.impliedType,
+                 pose);
   if (m.vehicle) m.vehicle->sync();
   if (m.character) m.character->sync(m.active, pose);
   if (m.emitter && !m.active) m.emitter->clear();
@@ -228,20 +227,29 @@ void PhysicsWorld::dropDead() {
   for (const auto& m : mirrors_) {
     if (!m->dead) continue;
     tracker_.forget(m->serial);
-    byObject_.erase(keyOf(m->id));
+    // The slot may already hold the mirror of a newer object.
+    if (bySlot_[m->id.index] == m.get()) bySlot_[m->id.index] = nullptr;
   }
   std::erase_if(mirrors_, [](const auto& m) { return m->dead; });
 }
 
 // Lists the resting mirrors of `id` and everything below it: they moved with it.
 void PhysicsWorld::markTree(World& world, ObjectId id) {
-  auto it = byObject_.find(keyOf(id));
-  if (it != byObject_.end() && it->second->resting && !it->second->marked) {
-    it->second->marked = true;
-    due_.push_back(it->second);
+  subtree_.clear();
+  world.appendSubtree(id, subtree_);
+  for (ObjectId at : subtree_) {
+    Mirror* m = mirrorOf(at);
+    if (m != nullptr && m->resting && !m->marked) {
+      m->marked = true;
+      due_.push_back(m);
+    }
   }
-  for (int i = 0, n = world.childCount(id); i < n; ++i)
-    markTree(world, world.child(id, i));
+}
+
+PhysicsWorld::Mirror* PhysicsWorld::mirrorOf(ObjectId id) const {
+  if (id.index >= bySlot_.size()) return nullptr;
+  Mirror* m = bySlot_[id.index];
+  return m != nullptr && m->id == id ? m : nullptr;
 }
 
 void PhysicsWorld::sortMirrors() {
@@ -265,15 +273,15 @@ void PhysicsWorld::rescan(World& world) {
   for (const SceneObject& o : world.objects()) {
     const ObjectComponents* c = world.componentsOf(o.id());
     if (c == nullptr) continue;
-    auto it = byObject_.find(keyOf(o.id()));
-    Mirror* m = it == byObject_.end() ? nullptr : it->second;
+    Mirror* m = mirrorOf(o.id());
     if (m == nullptr) {
       if (!usesSystem(*c, KindSystem::Physics)) continue;
       auto made = std::make_unique<Mirror>();
       made->id = o.id();
       made->serial = nextSerial_++;
       m = made.get();
-      byObject_[keyOf(o.id())] = m;
+      if (o.id().index >= bySlot_.size()) bySlot_.resize(o.id().index + 1, nullptr);
+      bySlot_[o.id().index] = m;
       mirrors_.push_back(std::move(made));
     }
     fit(world, *m, *c);
@@ -310,7 +318,7 @@ void PhysicsWorld::fit(World& world, Mirror& m, const ObjectComponents& c) {
   }
   if (!c.get<TrafficCarData>()) m.traffic.reset();
   if (c.get<TrafficCarData>() && !m.traffic && m.body)
-    m.traffic = std::make_unique<TrafficCar>(*c.get<TrafficCarData>(), pose);
+    m.traffic = std::make_unique<TrafficCar>(*c.get<TrafficCarData>(), pose, m.id);
   if ((c.get<VehicleData>() || c.get<TrafficCarData>()) && !m.body && !m.warned) {
     m.warned = true;
     log_.write(fmt::format("physics: object '{}' has a {} but no collider; it stays put",
@@ -386,9 +394,9 @@ void PhysicsWorld::fixedStep(World& world) {
 }
 
 std::optional<VehicleReading> PhysicsWorld::vehicleReading(World& world, ObjectId id) const {
-  auto it = byObject_.find(keyOf(id));
-  if (it == byObject_.end()) return std::nullopt;
-  const Mirror& m = *it->second;
+  const Mirror* found = mirrorOf(id);
+  if (found == nullptr) return std::nullopt;
+  const Mirror& m = *found;
   const ObjectComponents* c = world.componentsOf(id);
   if (!m.active || !m.vehicle || !m.body || !m.body->inWorld() || c == nullptr ||
       !c->get<VehicleData>())

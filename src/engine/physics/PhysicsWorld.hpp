@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/PhysicsCommon.hpp"
@@ -86,6 +85,8 @@ class PhysicsWorld final : public PhysicsHook {
   // Follows one object; false when its object is gone.
   bool follow(World& world, Mirror& m);
   void markTree(World& world, ObjectId id);
+  // The mirror of this very object (not of an older one in its slot), or null.
+  Mirror* mirrorOf(ObjectId id) const;
   void dropDead();
   void sortMirrors();
   void rescan(World& world);
@@ -113,8 +114,10 @@ class PhysicsWorld final : public PhysicsHook {
   std::vector<Mirror*> cameras_;
   // Scratch for one frame's changed objects and the resting mirrors they reach.
   std::vector<ObjectId> changed_;
+  std::vector<ObjectId> subtree_;
   std::vector<Mirror*> due_;
-  std::unordered_map<uint64_t, Mirror*> byObject_;
+  // By the object's slot in the world.
+  std::vector<Mirror*> bySlot_;
   uint64_t nextSerial_ = 1;
   uint64_t seenLayout_ = UINT64_MAX;
   double pending_ = 0.0;

@@ -89,7 +89,11 @@ struct Walk : btBroadphaseRayCallback {
 }  // namespace
 
 void castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                  SolidRayCallback& ray) {
+                  SolidRayCallback& ray, RayNeighbourhood* near) {
   Walk walk(from, to, ray);
-  world.getBroadphase()->rayTest(from, to, walk);
+  if (auto* ours = dynamic_cast<StaticBatchBroadphase*>(world.getBroadphase())) {
+    ours->rayTestGroups(from, to, walk, ray.m_collisionFilterMask, near);
+  } else {
+    world.getBroadphase()->rayTest(from, to, walk);
+  }
 }
