@@ -80,6 +80,8 @@ struct PhysicsWorld::Mirror {
   // Listed among this frame's changed resting mirrors.
   bool marked = false;
   size_t slot = 0;
+  // Its entry in restingFlags_, if a resting collider.
+  size_t flagsAt = SIZE_MAX;
   // The object's data the flags come from, kept while the layout holds.
   const ColliderData* collider = nullptr;
   const BodyData* bodyData = nullptr;
@@ -177,12 +179,11 @@ void PhysicsWorld::syncChanged(World& world) {
   due_.clear();
   for (ObjectId id : changed_)
     markTree(world, id);
-  for (Mirror* m : resting_) {
-    if (m->marked || !m->body) continue;
-    BodyType type = m->bodyData ? m->bodyData->type : m->impliedType;
-    if (m->collider->isTrigger != m->body->trigger() || type != m->body->type()) {
-      m->marked = true;
-      due_.push_back(m);
+  for (const RestingFlags& r : restingFlags_) {
+    if (*r.trigger == r.hasTrigger && *r.type == r.hasType) continue;
+    if (!r.mirror->marked) {
+      r.mirror->marked = true;
+      due_.push_back(r.mirror);
     }
   }
   std::sort(due_.begin(), due_.end(), [](Mirror* a, Mirror* b) { return a->slot < b->slot; });
@@ -198,6 +199,7 @@ void PhysicsWorld::syncChanged(World& world) {
     BodyType before = m.body ? m.body->type() : BodyType::Static;
     if (!follow(world, m)) anyDead = true;
     if (m.body && m.body->type() != before) retyped = true;
+    if (m.flagsAt < restingFlags_.size()) noteFlags(m);
   }
   if (anyDead) dropDead();
   if (anyDead || retyped) sortMirrors();
@@ -252,9 +254,15 @@ PhysicsWorld::Mirror* PhysicsWorld::mirrorOf(ObjectId id) const {
   return m != nullptr && m->id == id ? m : nullptr;
 }
 
+void PhysicsWorld::noteFlags(Mirror& m) {
+  RestingFlags& r = restingFlags_[m.flagsAt];
+  r.hasTrigger = m.body->trigger();
+  r.hasType = m.body->type();
+}
+
 void PhysicsWorld::sortMirrors() {
   followed_.clear();
-  resting_.clear();
+  restingFlags_.clear();
   stepped_.clear();
   cameras_.clear();
   for (size_t i = 0; i < mirrors_.size(); ++i) {
@@ -263,7 +271,16 @@ void PhysicsWorld::sortMirrors() {
     bool parts = m.vehicle || m.traffic || m.character || m.emitter;
     bool moves = m.body && m.body->type() != BodyType::Static;
     m.resting = !parts && !moves && !m.camera;
-    (m.resting ? resting_ : followed_).push_back(&m);
+    m.flagsAt = SIZE_MAX;
+    if (!m.resting) {
+      followed_.push_back(&m);
+    } else if (m.body) {
+      m.flagsAt = restingFlags_.size();
+      restingFlags_.push_back({&m.collider->isTrigger,
+                               m.bodyData ? &m.bodyData->type : &m.impliedType, false,
+                               BodyType::Static, &m});
+      noteFlags(m);
+    }
     if (parts || (m.body && m.body->type() == BodyType::Dynamic)) stepped_.push_back(&m);
     if (m.camera) cameras_.push_back(&m);
   }

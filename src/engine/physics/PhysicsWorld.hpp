@@ -89,6 +89,7 @@ class PhysicsWorld final : public PhysicsHook {
   Mirror* mirrorOf(ObjectId id) const;
   void dropDead();
   void sortMirrors();
+  void noteFlags(Mirror& m);
   void rescan(World& world);
   void fit(World& world, Mirror& m, const ObjectComponents& c);
   void fixedStep(World& world);
@@ -106,10 +107,19 @@ class PhysicsWorld final : public PhysicsHook {
   TriggerTracker tracker_;
 
   std::vector<std::unique_ptr<Mirror>> mirrors_;
-  // Views of mirrors_, each in its order: followed every frame, resting static colliders,
-  // those a fixed step moves, follow cameras.
+  // Views of mirrors_, each in its order: followed every frame, the resting colliders (with
+  // their flags), those a fixed step moves, follow cameras.
   std::vector<Mirror*> followed_;
-  std::vector<Mirror*> resting_;
+  // For each resting collider, side by side for the check every frame: where its object's
+  // flags are, and what Bullet has.
+  struct RestingFlags {
+    const bool* trigger;
+    const BodyType* type;
+    bool hasTrigger;
+    BodyType hasType;
+    Mirror* mirror;
+  };
+  std::vector<RestingFlags> restingFlags_;
   std::vector<Mirror*> stepped_;
   std::vector<Mirror*> cameras_;
   // Scratch for one frame's changed objects and the resting mirrors they reach.

@@ -19,3 +19,7 @@ using RayNeighbourhood = StaticBatchBroadphase::Neighbourhood;
 
 void castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                   SolidRayCallback& ray, RayNeighbourhood* near = nullptr);
+// Whether castSolidRay would find a hit (ray.hasHit()), stopping at the first one met; the
+// rest of `ray` then tells of that one, not of the nearest.
+bool solidRayMeetsAny(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                      SolidRayCallback& ray);

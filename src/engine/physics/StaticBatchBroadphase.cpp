@@ -207,3 +207,26 @@ void StaticBatchBroadphase::rayTestGroups(const btVector3& from, const btVector3
       tester.Process(leaf);
   }
 }
+
+void StaticBatchBroadphase::rayTestAny(const btVector3& from, const btVector3& to,
+                                       btBroadphaseRayCallback& ray, int groups) {
+  btVector3 bounds[2];
+  // Every proxy of the moving tree is on one of the stage lists below the resting one.
+  for (int stage = 0; stage < STAGECOUNT; ++stage) {
+    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1]) {
+      bounds[0] = p->leaf->volume.Mins();
+      bounds[1] = p->leaf->volume.Maxs();
+      btScalar tmin = 1.0f;
+      if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f,
+                     ray.m_lambda_max) &&
+          !ray.process(p))
+        return;
+    }
+  }
+  if (!restsAny(groups)) return;
+  RayTester tester(ray);
+  const btVector3 none(0.0f, 0.0f, 0.0f);
+  m_sets[FIXED_SET].rayTestInternal(m_sets[FIXED_SET].m_root, from, to, ray.m_rayDirectionInverse,
+                                    ray.m_signs, ray.m_lambda_max, none, none, m_rayTestStacks[0],
+                                    tester);
+}

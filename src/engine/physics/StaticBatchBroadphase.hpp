@@ -33,6 +33,9 @@
 //   bounds. The list is gathered again when a ray leaves its bounds, or when the tree changed:
 //   a proxy came or went, or Bullet reshaped it (collide() does for a while after proxies
 //   settle into it).
+// A ray that only asks whether it meets anything (rayTestAny) gets the same answer in any
+// order: until its first hit every proxy meets it as it would have. It is offered the moving
+// proxies from Bullet's lists of them, no tree walked, and stops at its first hit.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
@@ -63,6 +66,10 @@ class StaticBatchBroadphase final : public btDbvtBroadphase {
   // mask); `near` may be null.
   void rayTestGroups(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray,
                      int groups, Neighbourhood* near);
+  // The same proxies for a ray that refuses more (its process() returns false) once it has
+  // met one, offered in no particular order.
+  void rayTestAny(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray,
+                  int groups);
 
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                  void* userPtr, int collisionFilterGroup, int collisionFilterMask,

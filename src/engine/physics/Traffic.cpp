@@ -41,8 +41,7 @@ Pose TrafficCar::step(btCollisionWorld& collision, ColliderBody& body, const Tra
   btVector3 from = toBt(bumper);
   btVector3 to = toBt(bumper + forward * d.stopDistance);
   SolidRayCallback ray(from, to, self_, groups::kDynamic | groups::kKinematic | groups::kCharacter);
-  castSolidRay(collision, from, to, ray);
-  if (ray.hasHit()) return pose;
+  if (solidRayMeetsAny(collision, from, to, ray)) return pose;
 
   Vec3 target = waypoints_[next_];
   target.y = pose.position.y;
