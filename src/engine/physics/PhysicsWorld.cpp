@@ -77,6 +77,9 @@ struct PhysicsWorld::Mirror {
   bool warned = false;
   // A static collider or an empty mirror: followed only when its object changed.
   bool resting = false;
+  // Any other mirror of an inactive object: followed only when its object changed too, as
+  // nothing it would do then reaches Bullet.
+  bool idle = false;
   // Listed among this frame's changed resting mirrors.
   bool marked = false;
   size_t slot = 0;
@@ -189,6 +192,7 @@ void PhysicsWorld::syncChanged(World& world) {
   std::sort(due_.begin(), due_.end(), [](Mirror* a, Mirror* b) { return a->slot < b->slot; });
   bool anyDead = false;
   bool retyped = false;
+  bool regroup = false;
   size_t f = 0;
   size_t d = 0;
   while (f < followed_.size() || d < due_.size()) {
@@ -199,10 +203,12 @@ void PhysicsWorld::syncChanged(World& world) {
     BodyType before = m.body ? m.body->type() : BodyType::Static;
     if (!follow(world, m)) anyDead = true;
     if (m.body && m.body->type() != before) retyped = true;
+    // Switched on while idle, or off while followed.
+    if (!m.resting && m.idle == m.active) regroup = true;
     if (m.flagsAt < restingFlags_.size()) noteFlags(m);
   }
   if (anyDead) dropDead();
-  if (anyDead || retyped) sortMirrors();
+  if (anyDead || retyped || regroup) sortMirrors();
 }
 
 bool PhysicsWorld::follow(World& world, Mirror& m) {
@@ -241,7 +247,7 @@ void PhysicsWorld::markTree(World& world, ObjectId id) {
   world.appendSubtree(id, subtree_);
   for (ObjectId at : subtree_) {
     Mirror* m = mirrorOf(at);
-    if (m != nullptr && m->resting && !m->marked) {
+    if (m != nullptr && (m->resting || m->idle) && !m->marked) {
       m->marked = true;
       due_.push_back(m);
     }
@@ -271,8 +277,9 @@ void PhysicsWorld::sortMirrors() {
     bool parts = m.vehicle || m.traffic || m.character || m.emitter;
     bool moves = m.body && m.body->type() != BodyType::Static;
     m.resting = !parts && !moves && !m.camera;
+    m.idle = !m.resting && !m.active;
     m.flagsAt = SIZE_MAX;
-    if (!m.resting) {
+    if (!m.resting && !m.idle) {
       followed_.push_back(&m);
     } else if (m.body) {
       m.flagsAt = restingFlags_.size();

@@ -15,11 +15,12 @@
 // the trigger and hit events. Follow cameras move last, once per frame. No wall clock and
 // no address enters any decision, so the same inputs give the same run.
 //
-// Cost: a resting static collider (no other physics part) is not followed every frame. It is
-// looked at only when its object or an ancestor moved or changed activity (the world lists
-// them), and its two flags are compared with what Bullet has; everything else is followed
-// every frame. Mirrors are always followed in scene order, the order Bullet's results hang
-// on, and fixed steps walk only the mirrors that do something in them.
+// Cost: a resting static collider (no other physics part), and any mirror of an inactive
+// object, is not followed every frame. It is looked at only when its object or an ancestor
+// moved or changed activity (the world lists them), and its two flags are compared with what
+// Bullet has; everything else is followed every frame. Following an unchanged inactive object
+// would call nothing in Bullet. Mirrors are always followed in scene order, the order Bullet's
+// results hang on, and fixed steps walk only the mirrors that do something in them.
 
 #include <cstdint>
 #include <memory>
@@ -107,11 +108,11 @@ class PhysicsWorld final : public PhysicsHook {
   TriggerTracker tracker_;
 
   std::vector<std::unique_ptr<Mirror>> mirrors_;
-  // Views of mirrors_, each in its order: followed every frame, the resting colliders (with
-  // their flags), those a fixed step moves, follow cameras.
+  // Views of mirrors_, each in its order: followed every frame, the resting and idle colliders
+  // (with their flags), those a fixed step moves, follow cameras.
   std::vector<Mirror*> followed_;
-  // For each resting collider, side by side for the check every frame: where its object's
-  // flags are, and what Bullet has.
+  // For each resting or idle collider, side by side for the check every frame: where its
+  // object's flags are, and what Bullet has.
   struct RestingFlags {
     const bool* trigger;
     const BodyType* type;
