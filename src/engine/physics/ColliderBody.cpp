@@ -25,6 +25,12 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderData& c, Vec3 scale) {
   return std::make_unique<btSphereShape>(c.radius);
 }
 
+float forwardHalf(const btCollisionShape& shape) {
+  btVector3 lo, hi;
+  shape.getAabb(btTransform::getIdentity(), lo, hi);
+  return hi.z();
+}
+
 }  // namespace
 
 ColliderBody::ColliderBody(btDiscreteDynamicsWorld& world, PhysicsOwner owner,
@@ -35,6 +41,7 @@ ColliderBody::ColliderBody(btDiscreteDynamicsWorld& world, PhysicsOwner owner,
       shape_(makeShape(collider, scale)),
       offset_{collider.center.x * scale.x, collider.center.y * scale.y,
               collider.center.z * scale.z},
+      halfLength_(forwardHalf(*shape_)),
       mass_(mass),
       type_(type),
       trigger_(collider.isTrigger),
@@ -58,12 +65,6 @@ Pose ColliderBody::objectPose() const {
   const btTransform& t = rigid_->getWorldTransform();
   Quat r = normalize(fromBt(t.getRotation()));
   return {fromBt(t.getOrigin()) - r * offset_, r};
-}
-
-float ColliderBody::halfLength() const {
-  btVector3 lo, hi;
-  shape_->getAabb(btTransform::getIdentity(), lo, hi);
-  return hi.z();
 }
 
 void ColliderBody::keepAwake() {

@@ -46,7 +46,7 @@ class ColliderBody {
   // Offset of the shape's centre from the object's origin, in the object's axes.
   Vec3 offset() const { return offset_; }
   // Half the shape's extent along the object's forward axis.
-  float halfLength() const;
+  float halfLength() const { return halfLength_; }
 
  private:
   void applyFlags();
@@ -60,6 +60,7 @@ class ColliderBody {
   std::unique_ptr<btDefaultMotionState> motion_;
   std::unique_ptr<btRigidBody> rigid_;
   Vec3 offset_;
+  float halfLength_;
   float mass_;
   BodyType type_;
   bool trigger_;

@@ -69,7 +69,7 @@ void ParticleSystem::step(World& world, btCollisionWorld& collision, const Parti
     btVector3 from = toBt(p.position);
     btVector3 to = toBt(next);
     SolidRayCallback ray(from, to, ignored_, groups::kSolids);
-    castSolidRay(collision, from, to, ray);
+    castSolidRay(collision, from, to, ray, &near_);
     if (ray.hasHit()) {
       if (const PhysicsOwner* hit = ownerOf(ray.m_collisionObject))
         world.queuePhysicsEvent(

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsCommon.hpp"
+#include "engine/physics/SolidRay.hpp"
 #include "platform/Physics.hpp"
 
 class World;
@@ -39,6 +40,8 @@ class ParticleSystem {
   size_t liveCount() const { return particles_.size(); }
 
  private:
+  // How far past a particle's ray the static boxes around the spray are listed, units.
+  static constexpr float kSprayReach = 6.0f;
   struct Particle {
     Vec3 position;
     Vec3 velocity;
@@ -53,4 +56,6 @@ class ParticleSystem {
   double pending_ = 0.0;
   std::vector<Particle> particles_;
   std::vector<ObjectId> ignored_;
+  // The static boxes around the spray, kept while its particles stay among them.
+  RayNeighbourhood near_{kSprayReach};
 };

@@ -15,10 +15,6 @@
 
 namespace {
 
-uint64_t keyOf(ObjectId id) {
-  return (uint64_t{id.index} << 32) | id.generation;
-}
-
 // The usual group and mask test, and never a pair within one branch of the hierarchy.
 struct OwnerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -81,9 +77,14 @@ struct PhysicsWorld::Mirror {
   bool warned = false;
   // A static collider or an empty mirror: followed only when its object changed.
   bool resting = false;
+  // Any other mirror of an inactive object: followed only when its object changed too, as
+  // nothing it would do then reaches Bullet.
+  bool idle = false;
   // Listed among this frame's changed resting mirrors.
   bool marked = false;
   size_t slot = 0;
+  // Its entry in restingFlags_, if a resting collider.
+  size_t flagsAt = SIZE_MAX;
   // The object's data the flags come from, kept while the layout holds.
   const ColliderData* collider = nullptr;
   const BodyData* bodyData = nullptr;
@@ -181,17 +182,17 @@ void PhysicsWorld::syncChanged(World& world) {
   due_.clear();
   for (ObjectId id : changed_)
     markTree(world, id);
-  for (Mirror* m : resting_) {
-    if (m->marked || !m->body) continue;
-    BodyType type = m->bodyData ? m->bodyData->type : m->impliedType;
-    if (m->collider->isTrigger != m->body->trigger() || type != m->body->type()) {
-      m->marked = true;
-      due_.push_back(m);
+  for (const RestingFlags& r : restingFlags_) {
+    if (*r.trigger == r.hasTrigger && *r.type == r.hasType) continue;
+    if (!r.mirror->marked) {
+      r.mirror->marked = true;
+      due_.push_back(r.mirror);
     }
   }
   std::sort(due_.begin(), due_.end(), [](Mirror* a, Mirror* b) { return a->slot < b->slot; });
   bool anyDead = false;
   bool retyped = false;
+  bool regroup = false;
   size_t f = 0;
   size_t d = 0;
   while (f < followed_.size() || d < due_.size()) {
@@ -202,9 +203,12 @@ void PhysicsWorld::syncChanged(World& world) {
     BodyType before = m.body ? m.body->type() : BodyType::Static;
     if (!follow(world, m)) anyDead = true;
     if (m.body && m.body->type() != before) retyped = true;
+    // Switched on while idle, or off while followed.
+    if (!m.resting && m.idle == m.active) regroup = true;
+    if (m.flagsAt < restingFlags_.size()) noteFlags(m);
   }
   if (anyDead) dropDead();
-  if (anyDead || retyped) sortMirrors();
+  if (anyDead || retyped || regroup) sortMirrors();
 }
 
 bool PhysicsWorld::follow(World& world, Mirror& m) {
@@ -215,9 +219,12 @@ bool PhysicsWorld::follow(World& world, Mirror& m) {
   }
   m.active = world.activeInHierarchy(m.id);
   // Only a collider and a character take the pose; emitters and cameras are followed for less.
-  bool collider = m.body && c->get<ColliderData>();
+  // The component data was last looked up when the layout changed, and still holds.
+  bool collider = m.body && m.collider;
   Pose pose = collider || m.character ? world.worldPose(m.id) : Pose{};
-  if (collider) m.body->sync(m.active, c->get<ColliderData>()->isTrigger, bodyTypeOf(*c), pose);
+  if (collider)
+    m.body->sync(m.active, m.collider->isTrigger, m.bodyData ? m.bodyData->type : m.impliedType,
+                 pose);
   if (m.vehicle) m.vehicle->sync();
   if (m.character) m.character->sync(m.active, pose);
   if (m.emitter && !m.active) m.emitter->clear();
@@ -228,25 +235,40 @@ void PhysicsWorld::dropDead() {
   for (const auto& m : mirrors_) {
     if (!m->dead) continue;
     tracker_.forget(m->serial);
-    byObject_.erase(keyOf(m->id));
+    // The slot may already hold the mirror of a newer object.
+    if (bySlot_[m->id.index] == m.get()) bySlot_[m->id.index] = nullptr;
   }
   std::erase_if(mirrors_, [](const auto& m) { return m->dead; });
 }
 
 // Lists the resting mirrors of `id` and everything below it: they moved with it.
 void PhysicsWorld::markTree(World& world, ObjectId id) {
-  auto it = byObject_.find(keyOf(id));
-  if (it != byObject_.end() && it->second->resting && !it->second->marked) {
-    it->second->marked = true;
-    due_.push_back(it->second);
+  subtree_.clear();
+  world.appendSubtree(id, subtree_);
+  for (ObjectId at : subtree_) {
+    Mirror* m = mirrorOf(at);
+    if (m != nullptr && (m->resting || m->idle) && !m->marked) {
+      m->marked = true;
+      due_.push_back(m);
+    }
   }
-  for (int i = 0, n = world.childCount(id); i < n; ++i)
-    markTree(world, world.child(id, i));
+}
+
+PhysicsWorld::Mirror* PhysicsWorld::mirrorOf(ObjectId id) const {
+  if (id.index >= bySlot_.size()) return nullptr;
+  Mirror* m = bySlot_[id.index];
+  return m != nullptr && m->id == id ? m : nullptr;
+}
+
+void PhysicsWorld::noteFlags(Mirror& m) {
+  RestingFlags& r = restingFlags_[m.flagsAt];
+  r.hasTrigger = m.body->trigger();
+  r.hasType = m.body->type();
 }
 
 void PhysicsWorld::sortMirrors() {
   followed_.clear();
-  resting_.clear();
+  restingFlags_.clear();
   stepped_.clear();
   cameras_.clear();
   for (size_t i = 0; i < mirrors_.size(); ++i) {
@@ -255,7 +277,17 @@ void PhysicsWorld::sortMirrors() {
     bool parts = m.vehicle || m.traffic || m.character || m.emitter;
     bool moves = m.body && m.body->type() != BodyType::Static;
     m.resting = !parts && !moves && !m.camera;
-    (m.resting ? resting_ : followed_).push_back(&m);
+    m.idle = !m.resting && !m.active;
+    m.flagsAt = SIZE_MAX;
+    if (!m.resting && !m.idle) {
+      followed_.push_back(&m);
+    } else if (m.body) {
+      m.flagsAt = restingFlags_.size();
+      restingFlags_.push_back({&m.collider->isTrigger,
+                               m.bodyData ? &m.bodyData->type : &m.impliedType, false,
+                               BodyType::Static, &m});
+      noteFlags(m);
+    }
     if (parts || (m.body && m.body->type() == BodyType::Dynamic)) stepped_.push_back(&m);
     if (m.camera) cameras_.push_back(&m);
   }
@@ -265,15 +297,15 @@ void PhysicsWorld::rescan(World& world) {
   for (const SceneObject& o : world.objects()) {
     const ObjectComponents* c = world.componentsOf(o.id());
     if (c == nullptr) continue;
-    auto it = byObject_.find(keyOf(o.id()));
-    Mirror* m = it == byObject_.end() ? nullptr : it->second;
+    Mirror* m = mirrorOf(o.id());
     if (m == nullptr) {
       if (!usesSystem(*c, KindSystem::Physics)) continue;
       auto made = std::make_unique<Mirror>();
       made->id = o.id();
       made->serial = nextSerial_++;
       m = made.get();
-      byObject_[keyOf(o.id())] = m;
+      if (o.id().index >= bySlot_.size()) bySlot_.resize(o.id().index + 1, nullptr);
+      bySlot_[o.id().index] = m;
       mirrors_.push_back(std::move(made));
     }
     fit(world, *m, *c);
@@ -310,7 +342,7 @@ void PhysicsWorld::fit(World& world, Mirror& m, const ObjectComponents& c) {
   }
   if (!c.get<TrafficCarData>()) m.traffic.reset();
   if (c.get<TrafficCarData>() && !m.traffic && m.body)
-    m.traffic = std::make_unique<TrafficCar>(*c.get<TrafficCarData>(), pose);
+    m.traffic = std::make_unique<TrafficCar>(*c.get<TrafficCarData>(), pose, m.id);
   if ((c.get<VehicleData>() || c.get<TrafficCarData>()) && !m.body && !m.warned) {
     m.warned = true;
     log_.write(fmt::format("physics: object '{}' has a {} but no collider; it stays put",
@@ -386,9 +418,9 @@ void PhysicsWorld::fixedStep(World& world) {
 }
 
 std::optional<VehicleReading> PhysicsWorld::vehicleReading(World& world, ObjectId id) const {
-  auto it = byObject_.find(keyOf(id));
-  if (it == byObject_.end()) return std::nullopt;
-  const Mirror& m = *it->second;
+  const Mirror* found = mirrorOf(id);
+  if (found == nullptr) return std::nullopt;
+  const Mirror& m = *found;
   const ObjectComponents* c = world.componentsOf(id);
   if (!m.active || !m.vehicle || !m.body || !m.body->inWorld() || c == nullptr ||
       !c->get<VehicleData>())

@@ -15,16 +15,16 @@
 // the trigger and hit events. Follow cameras move last, once per frame. No wall clock and
 // no address enters any decision, so the same inputs give the same run.
 //
-// Cost: a resting static collider (no other physics part) is not followed every frame. It is
-// looked at only when its object or an ancestor moved or changed activity (the world lists
-// them), and its two flags are compared with what Bullet has; everything else is followed
-// every frame. Mirrors are always followed in scene order, the order Bullet's results hang
-// on, and fixed steps walk only the mirrors that do something in them.
+// Cost: a resting static collider (no other physics part), and any mirror of an inactive
+// object, is not followed every frame. It is looked at only when its object or an ancestor
+// moved or changed activity (the world lists them), and its two flags are compared with what
+// Bullet has; everything else is followed every frame. Following an unchanged inactive object
+// would call nothing in Bullet. Mirrors are always followed in scene order, the order Bullet's
+// results hang on, and fixed steps walk only the mirrors that do something in them.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/PhysicsCommon.hpp"
@@ -86,8 +86,11 @@ class PhysicsWorld final : public PhysicsHook {
   // Follows one object; false when its object is gone.
   bool follow(World& world, Mirror& m);
   void markTree(World& world, ObjectId id);
+  // The mirror of this very object (not of an older one in its slot), or null.
+  Mirror* mirrorOf(ObjectId id) const;
   void dropDead();
   void sortMirrors();
+  void noteFlags(Mirror& m);
   void rescan(World& world);
   void fit(World& world, Mirror& m, const ObjectComponents& c);
   void fixedStep(World& world);
@@ -105,16 +108,27 @@ class PhysicsWorld final : public PhysicsHook {
   TriggerTracker tracker_;
 
   std::vector<std::unique_ptr<Mirror>> mirrors_;
-  // Views of mirrors_, each in its order: followed every frame, resting static colliders,
-  // those a fixed step moves, follow cameras.
+  // Views of mirrors_, each in its order: followed every frame, the resting and idle colliders
+  // (with their flags), those a fixed step moves, follow cameras.
   std::vector<Mirror*> followed_;
-  std::vector<Mirror*> resting_;
+  // For each resting or idle collider, side by side for the check every frame: where its
+  // object's flags are, and what Bullet has.
+  struct RestingFlags {
+    const bool* trigger;
+    const BodyType* type;
+    bool hasTrigger;
+    BodyType hasType;
+    Mirror* mirror;
+  };
+  std::vector<RestingFlags> restingFlags_;
   std::vector<Mirror*> stepped_;
   std::vector<Mirror*> cameras_;
   // Scratch for one frame's changed objects and the resting mirrors they reach.
   std::vector<ObjectId> changed_;
+  std::vector<ObjectId> subtree_;
   std::vector<Mirror*> due_;
-  std::unordered_map<uint64_t, Mirror*> byObject_;
+  // By the object's slot in the world.
+  std::vector<Mirror*> bySlot_;
   uint64_t nextSerial_ = 1;
   uint64_t seenLayout_ = UINT64_MAX;
   double pending_ = 0.0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -39,8 +40,9 @@ Slab enterBox(const btVector3& from, const btVector3& to, const btVector3& half,
 
 // Bullet's own single-ray walk of the broadphase, with boxes met exactly.
 struct Walk : btBroadphaseRayCallback {
-  Walk(const btVector3& from, const btVector3& to, SolidRayCallback& ray)
-      : from(from), to(to), ray(ray) {
+  // `any`: refuse further proxies once the ray has a hit.
+  Walk(const btVector3& from, const btVector3& to, SolidRayCallback& ray, bool any = false)
+      : from(from), to(to), ray(ray), any(any) {
     fromTrans.setIdentity();
     fromTrans.setOrigin(from);
     toTrans.setIdentity();
@@ -55,9 +57,14 @@ struct Walk : btBroadphaseRayCallback {
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
-    if (ray.m_closestHitFraction == btScalar(0)) return false;
+    offer(proxy);
+    return !(any && ray.hasHit());
+  }
+
+  void offer(const btBroadphaseProxy* proxy) {
+    if (ray.m_closestHitFraction == btScalar(0)) return;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!ray.needsCollision(object->getBroadphaseHandle())) return true;
+    if (!ray.needsCollision(object->getBroadphaseHandle())) return;
     const btCollisionShape* shape = object->getCollisionShape();
     const btTransform& at = object->getWorldTransform();
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
@@ -66,17 +73,16 @@ struct Walk : btBroadphaseRayCallback {
       Slab s =
           enterBox(at.invXform(from), at.invXform(to),
                    static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, normal);
-      if (s == Slab::Miss) return true;
+      if (s == Slab::Miss) return;
       if (s == Slab::Hit) {
         if (t < ray.m_closestHitFraction) {
           btCollisionWorld::LocalRayResult hit(object, nullptr, at.getBasis() * normal, t);
           ray.addSingleResult(hit, true);
         }
-        return true;
+        return;
       }
     }
     btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, at, ray);
-    return true;
   }
 
   btVector3 from;
@@ -84,12 +90,36 @@ struct Walk : btBroadphaseRayCallback {
   btTransform fromTrans;
   btTransform toTrans;
   SolidRayCallback& ray;
+  bool any;
 };
+
+// The world's broadphase when it is ours; the class is final, so its type says so.
+StaticBatchBroadphase* oursOf(btCollisionWorld& world) {
+  btBroadphaseInterface* bp = world.getBroadphase();
+  return typeid(*bp) == typeid(StaticBatchBroadphase) ? static_cast<StaticBatchBroadphase*>(bp)
+                                                      : nullptr;
+}
 
 }  // namespace
 
 void castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                  SolidRayCallback& ray) {
+                  SolidRayCallback& ray, RayNeighbourhood* near) {
   Walk walk(from, to, ray);
-  world.getBroadphase()->rayTest(from, to, walk);
+  if (StaticBatchBroadphase* ours = oursOf(world)) {
+    ours->rayTestGroups(from, to, walk, ray.m_collisionFilterMask, near);
+  } else {
+    world.getBroadphase()->rayTest(from, to, walk);
+  }
+}
+
+bool solidRayMeetsAny(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                      SolidRayCallback& ray) {
+  StaticBatchBroadphase* ours = oursOf(world);
+  if (ours == nullptr) {
+    castSolidRay(world, from, to, ray);
+    return ray.hasHit();
+  }
+  Walk walk(from, to, ray, true);
+  ours->rayTestAny(from, to, walk, ray.m_collisionFilterMask);
+  return ray.hasHit();
 }

@@ -37,6 +37,18 @@ void prepend(btDbvtProxy* item, btDbvtProxy*& list) {
   list = item;
 }
 
+// Hands a leaf's proxy to a ray, as Bullet's broadphase does.
+struct RayTester : btDbvt::ICollide {
+  explicit RayTester(btBroadphaseRayCallback& ray) : ray(ray) {}
+  void Process(const btDbvtNode* leaf) override {
+    ray.process(static_cast<btBroadphaseProxy*>(leaf->data));
+  }
+  btBroadphaseRayCallback& ray;
+};
+
+// Room around a ray that its slab tests' rounding cannot cross, units.
+constexpr btScalar kRayMargin = 0.25f;
+
 size_t reversedBits(size_t i, int bits) {
   size_t r = 0;
   for (int b = 0; b < bits; ++b, i >>= 1)
@@ -68,6 +80,7 @@ btBroadphaseProxy* StaticBatchBroadphase::createProxy(const btVector3& aabbMin,
 void StaticBatchBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
   if (proxy->leaf != nullptr) {
+    if (proxy->stage == STAGECOUNT) countResting(proxy, -1);
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
     return;
   }
@@ -81,7 +94,10 @@ void StaticBatchBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3
                                     const btVector3& aabbMax, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
   if (proxy->leaf != nullptr) {
+    bool resting = proxy->stage == STAGECOUNT;
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    // Bullet takes a resting proxy that moves back into the tree of moving ones.
+    if (resting && proxy->stage != STAGECOUNT) countResting(proxy, -1);
     return;
   }
   proxy->m_aabbMin = aabbMin;
@@ -100,6 +116,7 @@ void StaticBatchBroadphase::endBatch() {
     btDbvtProxy* p = held_[at];
     p->leaf = resting.insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
     prepend(p, m_stageRoots[STAGECOUNT]);
+    countResting(p, 1);
   }
   if (n * kRebuildShare >= static_cast<size_t>(resting.m_leaves))
     resting.optimizeTopDown(kBottomUpLeaves);
@@ -109,4 +126,107 @@ void StaticBatchBroadphase::endBatch() {
     resting.collideTV(resting.m_root, p->leaf->volume, finder);
   }
   held_.clear();
+}
+
+void StaticBatchBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  // Bullet's collide() first reshapes the resting tree a little while m_fixedleft says so,
+  // then moves the proxies of the next stage, unmoved for a whole round of stages, into it.
+  btDbvtProxy* settling = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT];
+  if (m_fixedleft > 0) ++restingVersion_;
+  for (btDbvtProxy* p = settling; p != nullptr; p = p->links[1])
+    countResting(p, 1);
+  btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
+void StaticBatchBroadphase::countResting(const btBroadphaseProxy* proxy, int by) {
+  auto group = static_cast<uint32_t>(proxy->m_collisionFilterGroup);
+  for (int b = 0; group != 0; ++b, group >>= 1)
+    if ((group & 1) != 0) restingByGroupBit_[static_cast<size_t>(b)] += by;
+  ++restingVersion_;
+}
+
+bool StaticBatchBroadphase::restsAny(int groups) const {
+  auto g = static_cast<uint32_t>(groups);
+  for (int b = 0; g != 0; ++b, g >>= 1)
+    if ((g & 1) != 0 && restingByGroupBit_[static_cast<size_t>(b)] > 0) return true;
+  return false;
+}
+
+void StaticBatchBroadphase::gather(Neighbourhood& near, const btVector3& lo, const btVector3& hi) {
+  const btVector3 reach(near.reach, near.reach, near.reach);
+  near.bounds = btDbvtVolume::FromMM(lo - reach, hi + reach);
+  near.version = restingVersion_;
+  near.leaves.clear();
+  const btDbvt& resting = m_sets[FIXED_SET];
+  if (resting.m_root == nullptr) return;
+  stack_.assign(1, resting.m_root);
+  while (!stack_.empty()) {
+    const btDbvtNode* node = stack_.back();
+    stack_.pop_back();
+    if (!Intersect(node->volume, near.bounds)) continue;
+    if (node->isinternal()) {
+      stack_.push_back(node->childs[0]);
+      stack_.push_back(node->childs[1]);
+    } else {
+      near.leaves.push_back(node);
+    }
+  }
+}
+
+void StaticBatchBroadphase::rayTestGroups(const btVector3& from, const btVector3& to,
+                                          btBroadphaseRayCallback& ray, int groups,
+                                          Neighbourhood* near) {
+  RayTester tester(ray);
+  const btVector3 none(0.0f, 0.0f, 0.0f);
+  btAlignedObjectArray<const btDbvtNode*>& stack = m_rayTestStacks[0];
+  m_sets[DYNAMIC_SET].rayTestInternal(m_sets[DYNAMIC_SET].m_root, from, to,
+                                      ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max,
+                                      none, none, stack, tester);
+  if (!restsAny(groups)) return;
+  if (near == nullptr) {
+    m_sets[FIXED_SET].rayTestInternal(m_sets[FIXED_SET].m_root, from, to, ray.m_rayDirectionInverse,
+                                      ray.m_signs, ray.m_lambda_max, none, none, stack, tester);
+    return;
+  }
+  btVector3 lo = from;
+  btVector3 hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  const btVector3 margin(kRayMargin, kRayMargin, kRayMargin);
+  if (near->version != restingVersion_ ||
+      !near->bounds.Contain(btDbvtVolume::FromMM(lo - margin, hi + margin)))
+    gather(*near, lo, hi);
+  btVector3 bounds[2];
+  for (const btDbvtNode* leaf : near->leaves) {
+    // As Bullet's walk puts it, with no room around the ray.
+    bounds[0] = leaf->volume.Mins() - none;
+    bounds[1] = leaf->volume.Maxs() - none;
+    btScalar tmin = 1.0f;
+    if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f,
+                   ray.m_lambda_max))
+      tester.Process(leaf);
+  }
+}
+
+void StaticBatchBroadphase::rayTestAny(const btVector3& from, const btVector3& to,
+                                       btBroadphaseRayCallback& ray, int groups) {
+  btVector3 bounds[2];
+  // Every proxy of the moving tree is on one of the stage lists below the resting one.
+  for (int stage = 0; stage < STAGECOUNT; ++stage) {
+    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1]) {
+      bounds[0] = p->leaf->volume.Mins();
+      bounds[1] = p->leaf->volume.Maxs();
+      btScalar tmin = 1.0f;
+      if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f,
+                     ray.m_lambda_max) &&
+          !ray.process(p))
+        return;
+    }
+  }
+  if (!restsAny(groups)) return;
+  RayTester tester(ray);
+  const btVector3 none(0.0f, 0.0f, 0.0f);
+  m_sets[FIXED_SET].rayTestInternal(m_sets[FIXED_SET].m_root, from, to, ray.m_rayDirectionInverse,
+                                    ray.m_signs, ray.m_lambda_max, none, none, m_rayTestStacks[0],
+                                    tester);
 }

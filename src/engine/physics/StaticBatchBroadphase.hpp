@@ -18,13 +18,43 @@
 //
 // Assumes: nothing asks the broadphase about held proxies (rays, overlaps) before endBatch();
 // their bounds may change and they may be removed meanwhile.
+//
+// Rays (rayTestGroups): Bullet walks both trees for every ray, though the resting one holds
+// mostly static boxes that a traffic car's ray never stops at, and a wheel's short ray meets
+// only the few boxes under the truck. The walk below meets the same proxies in the same order,
+// so every hit, down to which of two equally near boxes wins, is Bullet's:
+// - the resting tree is left out when none of its proxies is in a group the ray stops at
+//   (counted per group bit as proxies come and go);
+// - with a neighbourhood, the resting leaves are read from a list of those overlapping some
+//   bounds around the caller's rays, in the tree's walking order (the right child first, as
+//   Bullet's stack pops it), each put to Bullet's own slab test. Bullet meets a leaf when the
+//   test passes for it and every ancestor; the test can only pass for a box around one it
+//   passes for, so that is when it passes for the leaf, which then lies on the ray, inside the
+//   bounds. The list is gathered again when a ray leaves its bounds, or when the tree changed:
+//   a proxy came or went, or Bullet reshaped it (collide() does for a while after proxies
+//   settle into it).
+// A ray that only asks whether it meets anything (rayTestAny) gets the same answer in any
+// order: until its first hit every proxy meets it as it would have. It is offered the moving
+// proxies from Bullet's lists of them, no tree walked, and stops at its first hit.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 class StaticBatchBroadphase final : public btDbvtBroadphase {
  public:
+  // Resting leaves overlapping `bounds`, in walking order, as the tree stood at `version`.
+  struct Neighbourhood {
+    // How far past a ray's bounds the list reaches when gathered, units.
+    explicit Neighbourhood(btScalar reach) : reach(reach) {}
+    btScalar reach;
+    btDbvtVolume bounds;
+    uint64_t version = 0;
+    std::vector<const btDbvtNode*> leaves;
+  };
+
   StaticBatchBroadphase() = default;
   StaticBatchBroadphase(const StaticBatchBroadphase&) = delete;
   StaticBatchBroadphase& operator=(const StaticBatchBroadphase&) = delete;
@@ -32,14 +62,33 @@ class StaticBatchBroadphase final : public btDbvtBroadphase {
   void beginBatch() { batching_ = true; }
   void endBatch();
 
+  // btDbvtBroadphase::rayTest for a ray that stops only at proxies in one of `groups` (its
+  // mask); `near` may be null.
+  void rayTestGroups(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray,
+                     int groups, Neighbourhood* near);
+  // The same proxies for a ray that refuses more (its process() returns false) once it has
+  // met one, offered in no particular order.
+  void rayTestAny(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray,
+                  int groups);
+
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                  void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                  btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
 
  private:
+  void countResting(const btBroadphaseProxy* proxy, int by);
+  bool restsAny(int groups) const;
+  void gather(Neighbourhood& near, const btVector3& lo, const btVector3& hi);
+
   bool batching_ = false;
   std::vector<btDbvtProxy*> held_;
+  // Proxies in the resting tree with each bit of their group set.
+  std::array<int, 32> restingByGroupBit_{};
+  // Counts the resting tree's changes of shape or content.
+  uint64_t restingVersion_ = 1;
+  std::vector<const btDbvtNode*> stack_;
 };

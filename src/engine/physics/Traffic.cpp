@@ -10,7 +10,7 @@ namespace {
 constexpr float kReached = 1e-3f;
 }  // namespace
 
-TrafficCar::TrafficCar(const TrafficCarData& d, const Pose& pose) {
+TrafficCar::TrafficCar(const TrafficCarData& d, const Pose& pose, ObjectId self) : self_{self} {
   SceneObject lane = d.lane;
   if (!lane.alive()) return;
   for (int i = 0, n = lane.childCount(); i < n; ++i)
@@ -40,10 +40,8 @@ Pose TrafficCar::step(btCollisionWorld& collision, ColliderBody& body, const Tra
       pose.position + pose.rotation * body.offset() + forward * (body.halfLength() + 0.05f);
   btVector3 from = toBt(bumper);
   btVector3 to = toBt(bumper + forward * d.stopDistance);
-  std::vector<ObjectId> self{body.owner().object};
-  SolidRayCallback ray(from, to, self, groups::kDynamic | groups::kKinematic | groups::kCharacter);
-  castSolidRay(collision, from, to, ray);
-  if (ray.hasHit()) return pose;
+  SolidRayCallback ray(from, to, self_, groups::kDynamic | groups::kKinematic | groups::kCharacter);
+  if (solidRayMeetsAny(collision, from, to, ray)) return pose;
 
   Vec3 target = waypoints_[next_];
   target.y = pose.position.y;

@@ -21,7 +21,8 @@
 
 class TrafficCar {
  public:
-  TrafficCar(const TrafficCarData& d, const Pose& pose);
+  // `self`: the car's own object, which its ray passes through.
+  TrafficCar(const TrafficCarData& d, const Pose& pose, ObjectId self);
 
   // The car's pose after this step, also given to its body.
   Pose step(btCollisionWorld& collision, ColliderBody& body, const TrafficCarData& d,
@@ -29,6 +30,7 @@ class TrafficCar {
 
  private:
   std::vector<Vec3> waypoints_;
+  std::vector<ObjectId> self_;
   size_t next_ = 0;
   bool done_ = false;
 };

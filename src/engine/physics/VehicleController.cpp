@@ -17,6 +17,9 @@ constexpr float kHalfLockSpeed = 12.0f;
 // Fixed steps the truck stands still with the brake held before it backs up: a player who
 // brakes into a bay stops there instead of rolling out backwards.
 constexpr int kStillStepsBeforeReverse = 30;
+// How far past a wheel's ray the static boxes around it are listed, units: a few metres of
+// driving before they are listed again.
+constexpr float kWheelReach = 4.0f;
 }  // namespace
 
 // Wheel rays see solids only: a trigger volume is no road, and the truck is not its own.
@@ -28,7 +31,7 @@ class VehicleController::Raycaster : public btVehicleRaycaster {
                 btVehicleRaycasterResult& result) override {
     SolidRayCallback ray(from, to, ignored_,
                          groups::kStatic | groups::kDynamic | groups::kKinematic);
-    castSolidRay(world_, from, to, ray);
+    castSolidRay(world_, from, to, ray, &near_);
     if (!ray.hasHit()) return nullptr;
     result.m_hitPointInWorld = ray.m_hitPointWorld;
     result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
@@ -39,6 +42,8 @@ class VehicleController::Raycaster : public btVehicleRaycaster {
  private:
   btCollisionWorld& world_;
   std::vector<ObjectId> ignored_;
+  // The static boxes around the wheels, kept while the truck rolls a few metres.
+  RayNeighbourhood near_{kWheelReach};
 };
 
 VehicleController::VehicleController(btDiscreteDynamicsWorld& world, ColliderBody& chassis,

@@ -32,38 +32,17 @@ World::~World() {
   scheduler_.clear();
 }
 
-World::Record* World::get(ObjectId id) {
-  if (id.generation == 0 || id.index >= records_.size()) return nullptr;
-  Record& r = records_[id.index];
-  return r.alive && r.generation == id.generation ? &r : nullptr;
-}
-
-const World::Record* World::get(ObjectId id) const {
-  return const_cast<World*>(this)->get(id);
-}
-
-World::Record* World::use(ObjectId id) {
-  Record* r = get(id);
-  if (r == nullptr && id.generation != 0) {
-    std::string name = "?";
-    if (id.index < records_.size() && records_[id.index].generation == id.generation) {
-      name = records_[id.index].name;
-    } else if (const std::string* grave = buried(id)) {
-      name = *grave;
-    }
-    services_.log.write(fmt::format(
-        "runtime: object '{}' was destroyed; ignoring the use of a stale handle", name));
+void World::reportStale(ObjectId id) const {
+  std::string name = "?";
+  if (id.index < records_.size() && records_[id.index].generation == id.generation) {
+    name = records_[id.index].name;
+  } else if (const std::string* grave = buried(id)) {
+    name = *grave;
   }
-  return r;
+  services_.log.write(
+      fmt::format("runtime: object '{}' was destroyed; ignoring the use of a stale handle", name));
 }
 
-const World::Record* World::use(ObjectId id) const {
-  return const_cast<World*>(this)->use(id);
-}
-
-bool World::alive(ObjectId id) const {
-  return get(id) != nullptr;
-}
 bool World::check(ObjectId id) const {
   return use(id) != nullptr;
 }
@@ -155,11 +134,6 @@ ObjectComponents* World::components(SceneObject object) {
   return &r->components;
 }
 
-const ObjectComponents* World::componentsOf(ObjectId id) const {
-  const Record* r = get(id);
-  return r ? &r->components : nullptr;
-}
-
 const std::string& World::name(ObjectId id) const {
   const Record* r = use(id);
   if (r != nullptr) return r->name;
@@ -186,11 +160,6 @@ std::string World::path(ObjectId id) const {
 bool World::activeSelf(ObjectId id) const {
   const Record* r = use(id);
   return r && r->activeSelf;
-}
-
-bool World::activeInHierarchy(ObjectId id) const {
-  const Record* r = use(id);
-  return r && r->activeInHierarchy;
 }
 
 ObjectId World::parent(ObjectId id) const {
@@ -256,37 +225,45 @@ std::vector<SceneObject> World::objects() const {
   return out;
 }
 
-// The scale an object's local position is stretched by: its ancestors' scales multiplied.
-Vec3 World::scaleOf(uint32_t index) const {
+// The pose is worked out exactly as it would be from scratch: the parent's pose, and the
+// scales multiplied from the object up to the top, in that order.
+const Pose& World::workOutPose(uint32_t index) const {
+  const Record& r = records_[index];
+  if (r.parent == kNone) {
+    r.world = r.local;
+  } else {
+    const Pose& p = worldPoseOf(r.parent);
+    const Vec3& scale = records_[r.parent].chainScale;
+    r.world = {p.position + p.rotation * mul(scale, r.local.position),
+               p.rotation * r.local.rotation};
+  }
   Vec3 scale = Vec3::one();
   for (uint32_t i = index; i != kNone; i = records_[i].parent)
     scale = mul(scale, records_[i].scale);
-  return scale;
+  r.chainScale = scale;
+  r.poseKnown = true;
+  return r.world;
 }
 
-Pose World::worldPoseOf(uint32_t index) const {
-  const Record& r = records_[index];
-  if (r.parent == kNone) return r.local;
-  Pose p = worldPoseOf(r.parent);
-  Vec3 scale = scaleOf(r.parent);
-  return {p.position + p.rotation * mul(scale, r.local.position), p.rotation * r.local.rotation};
-}
-
-Pose World::worldPose(ObjectId id) const {
-  const Record* r = use(id);
-  return r ? worldPoseOf(id.index) : Pose{};
+void World::forgetPoses(uint32_t index) {
+  Record& r = records_[index];
+  if (!r.poseKnown) return;
+  r.poseKnown = false;
+  for (uint32_t c : r.children)
+    forgetPoses(c);
 }
 
 void World::setWorldPose(ObjectId id, Pose pose) {
   Record* r = use(id);
   if (r == nullptr) return;
   markChanged(id.index);
+  forgetPoses(id.index);
   if (r->parent == kNone) {
     r->local = pose;
     return;
   }
-  Pose p = worldPoseOf(r->parent);
-  Vec3 scale = scaleOf(r->parent);
+  const Pose& p = worldPoseOf(r->parent);
+  const Vec3& scale = scaleOf(r->parent);
   Quat inv = inverse(p.rotation);
   r->local.position = div(inv * (pose.position - p.position), scale);
   r->local.rotation = normalize(inv * pose.rotation);
@@ -301,6 +278,7 @@ void World::setLocalPose(ObjectId id, Pose pose) {
   if (Record* r = use(id)) {
     r->local = pose;
     markChanged(id.index);
+    forgetPoses(id.index);
   }
 }
 
@@ -313,6 +291,7 @@ void World::setLocalScale(ObjectId id, Vec3 scale) {
   if (Record* r = use(id)) {
     r->scale = scale;
     markChanged(id.index);
+    forgetPoses(id.index);
   }
 }
 
@@ -332,6 +311,15 @@ void World::takeChanged(std::vector<ObjectId>& out) {
     if (r.alive) out.push_back(idOf(index));
   }
   changed_.clear();
+}
+
+void World::appendSubtree(ObjectId id, std::vector<ObjectId>& out) const {
+  if (use(id) == nullptr) return;
+  size_t at = out.size();
+  out.push_back(id);
+  for (; at < out.size(); ++at)
+    for (uint32_t c : records_[out[at].index].children)
+      out.push_back(idOf(c));
 }
 
 void* World::component(ObjectId id, const ComponentType& type) const {

@@ -68,7 +68,10 @@ class World final : public ObjectSpace, public ScriptHost {
   void setPersistent(SceneObject object, bool persistent);
   ObjectComponents* components(SceneObject object);
   // Read-only, without counting as a change; null when the object is gone.
-  const ObjectComponents* componentsOf(ObjectId id) const;
+  const ObjectComponents* componentsOf(ObjectId id) const {
+    const Record* r = get(id);
+    return r ? &r->components : nullptr;
+  }
   // Changes whenever objects are created or destroyed or their components handed out for
   // editing, so that a subsystem mirroring components knows when to look again.
   uint64_t layoutVersion() const { return layoutVersion_; }
@@ -76,6 +79,8 @@ class World final : public ObjectSpace, public ScriptHost {
   // changed, since the last call (their descendants moved with them), so that a mirror can
   // leave alone what stayed put.
   void takeChanged(std::vector<ObjectId>& out);
+  // Appends `id` and everything below it to `out`, each parent before its children.
+  void appendSubtree(ObjectId id, std::vector<ObjectId>& out) const;
   GameScript* addScript(SceneObject object, const ScriptType& type);
   template <class T>
   T* addScript(SceneObject object, const ScriptType& type) {
@@ -117,19 +122,26 @@ class World final : public ObjectSpace, public ScriptHost {
   void discardStaged(const std::vector<ObjectId>& built);
 
   // ObjectSpace.
-  bool alive(ObjectId id) const override;
+  // The few read every frame for every followed object are defined here, to be inlined.
+  bool alive(ObjectId id) const override { return get(id) != nullptr; }
   bool check(ObjectId id) const override;
   const std::string& name(ObjectId id) const override;
   const std::string& tag(ObjectId id) const override;
   std::string path(ObjectId id) const override;
   bool activeSelf(ObjectId id) const override;
-  bool activeInHierarchy(ObjectId id) const override;
+  bool activeInHierarchy(ObjectId id) const override {
+    const Record* r = use(id);
+    return r && r->activeInHierarchy;
+  }
   void setActive(ObjectId id, bool active) override;
   ObjectId parent(ObjectId id) const override;
   int childCount(ObjectId id) const override;
   ObjectId child(ObjectId id, int index) const override;
   ObjectId find(ObjectId id, std::string_view path) const override;
-  Pose worldPose(ObjectId id) const override;
+  Pose worldPose(ObjectId id) const override {
+    const Record* r = use(id);
+    return r ? worldPoseOf(id.index) : Pose{};
+  }
   void setWorldPose(ObjectId id, Pose pose) override;
   Pose localPose(ObjectId id) const override;
   void setLocalPose(ObjectId id, Pose pose) override;
@@ -173,16 +185,31 @@ class World final : public ObjectSpace, public ScriptHost {
     std::vector<uint32_t> children;
     Pose local;
     Vec3 scale = Vec3::one();
+    // The world pose and the scale the children's local positions are stretched by, worked
+    // out when first asked for and kept until this object or an ancestor moves or rescales.
+    // Not known here means not known for any descendant either.
+    mutable bool poseKnown = false;
+    mutable Pose world;
+    mutable Vec3 chainScale = Vec3::one();
     ObjectComponents components;
     std::vector<std::unique_ptr<GameScript>> scripts;
   };
 
   // Slots and handles.
-  Record* get(ObjectId id);
-  const Record* get(ObjectId id) const;
-  // get(), logging a stale id once.
-  Record* use(ObjectId id);
-  const Record* use(ObjectId id) const;
+  Record* get(ObjectId id) {
+    if (id.generation == 0 || id.index >= records_.size()) return nullptr;
+    Record& r = records_[id.index];
+    return r.alive && r.generation == id.generation ? &r : nullptr;
+  }
+  const Record* get(ObjectId id) const { return const_cast<World*>(this)->get(id); }
+  // get(), logging the use of a stale id.
+  Record* use(ObjectId id) {
+    Record* r = get(id);
+    if (r == nullptr && id.generation != 0) reportStale(id);
+    return r;
+  }
+  const Record* use(ObjectId id) const { return const_cast<World*>(this)->use(id); }
+  void reportStale(ObjectId id) const;
   ObjectId idOf(uint32_t index) const { return {index, records_[index].generation}; }
   SceneObject handle(uint32_t index) { return SceneObject(this, idOf(index)); }
   uint32_t allocate();
@@ -201,6 +228,8 @@ class World final : public ObjectSpace, public ScriptHost {
   uint32_t newRecord(ObjectSeed seed, uint32_t parent);
   void freeSubtree(uint32_t index);
   void markChanged(uint32_t index);
+  // Forgets the kept world poses of `index` and everything below it.
+  void forgetPoses(uint32_t index);
   void detachFromParent(uint32_t index);
 
   // Activation (WorldScripts.cpp). What one reached: the scripts that load, then the objects
@@ -227,8 +256,16 @@ class World final : public ObjectSpace, public ScriptHost {
 
   void compactOrder();
   void runDestroys();
-  Pose worldPoseOf(uint32_t index) const;
-  Vec3 scaleOf(uint32_t index) const;
+  // Both kept in the record once worked out (see Record::poseKnown).
+  const Pose& worldPoseOf(uint32_t index) const {
+    const Record& r = records_[index];
+    return r.poseKnown ? r.world : workOutPose(index);
+  }
+  const Vec3& scaleOf(uint32_t index) const {
+    worldPoseOf(index);
+    return records_[index].chainScale;
+  }
+  const Pose& workOutPose(uint32_t index) const;
   bool activeParent(uint32_t index) const;
 
   WorldServices services_;

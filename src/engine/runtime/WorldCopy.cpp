@@ -97,6 +97,7 @@ ObjectId World::copy(ObjectId id, Pose pose) {
   IndexMap map;
   uint32_t root = copyTree(id.index, kNone, map);
   records_[root].local = pose;
+  forgetPoses(root);
   remapCopiedScripts(map);
   Activation activation;
   refreshHierarchy(root, activation);

@@ -1,6 +1,8 @@
 #include "PhysicsFixture.hpp"
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -146,6 +148,42 @@ TEST_F(PhysicsTest, CopiedObjectJoinsTheSimulationWithItsOwnBody) {
   EXPECT_NEAR(copy.position().y, 0.5f, 0.05f) << "fell and landed";
   EXPECT_NEAR(crate.position().x, 0.0f, 1e-3f) << "the original stays";
   EXPECT_EQ(count(take(), "copy:hit Ground"), 1);
+}
+
+// A switched-off body is left alone until its object changes: whatever the game did to it
+// meanwhile holds once it is switched on again.
+TEST_F(PhysicsTest, HiddenBodyTakesWhatWasDoneToItWhenShown) {
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject crate)> act;
+    std::function<bool(Vec3 at)> landed;
+  };
+  const Case cases[] = {
+      {"nothing", [](SceneObject) {}, [](Vec3 at) { return std::fabs(at.y - 0.5f) < 0.05f; }},
+      {"moved",
+       [](SceneObject c) {
+         c.setPosition({10.0f, 3.0f, 0.0f});
+       },
+       [](Vec3 at) { return std::fabs(at.x - 10.0f) < 0.05f && std::fabs(at.y - 0.5f) < 0.05f; }},
+      {"made kinematic", [](SceneObject c) { RigidBody(c).setKinematic(true); },
+       [](Vec3 at) { return at.y > 4.0f; }},
+      {"made a volume", [](SceneObject c) { Collider(c).setTrigger(true); },
+       [](Vec3 at) { return at.y < -1.0f; }},
+  };
+  for (const Case& c : cases) {
+    clearWorld();
+    ground();
+    SceneObject crate = dynamicBox("Crate", {0.0f, 5.0f, 0.0f}, Vec3::one(), 10.0f);
+    crate.setActive(false);
+    steps(30);
+    c.act(crate);
+    steps(30);
+    EXPECT_EQ(crate.position().y, c.what == std::string("moved") ? 3.0f : 5.0f)
+        << c.what << ": nothing moves it while hidden";
+    crate.setActive(true);
+    steps(120);
+    EXPECT_TRUE(c.landed(crate.position())) << c.what << ": at " << crate.position().y;
+  }
 }
 
 // A static shelf that has rested for a while still follows whatever the game does to it or

@@ -199,4 +199,167 @@ TEST(StaticBatchTree, AGridInSceneOrderIsBalanced) {
   EXPECT_LE(r.restingDepth(), balanced + 4);
 }
 
+// Rays through our broadphase against Bullet's own walk of it. A recorder notes, in order,
+// the objects a walk offers it that are in the groups the ray stops at; the others a ray
+// refuses at once, so leaving them out changes nothing.
+struct Recorder : btBroadphaseRayCallback {
+  Recorder(const btVector3& from, const btVector3& to, int groups) : groups(groups) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if ((proxy->m_collisionFilterGroup & groups) != 0)
+      met.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+    return true;
+  }
+  int groups;
+  std::vector<int> met;
+};
+
+class Rays : public ::testing::Test {
+ protected:
+  static constexpr int kWheel = btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter |
+                                btBroadphaseProxy::KinematicFilter;
+  static constexpr int kTraffic = btBroadphaseProxy::DefaultFilter |
+                                  btBroadphaseProxy::KinematicFilter |
+                                  btBroadphaseProxy::CharacterFilter;
+
+  Rays() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_), near_(4.0f) {
+    world_.setForceUpdateAllAabbs(false);
+    broadphase_.beginBatch();
+    // Ground tiles that overlap, so that rays meet several at one height, and blocks on them.
+    for (int z = 0; z < 12; ++z) {
+      for (int x = 0; x < 12; ++x) {
+        tiles_[z][x] =
+            &add({x * 4.0f, -0.5f, z * 4.0f}, {2.5f, 0.5f, 2.5f}, btBroadphaseProxy::StaticFilter);
+        if ((x * 7 + z * 3) % 5 == 0)
+          add({x * 4.0f + 1.0f, 1.5f, z * 4.0f}, {0.8f, 1.5f + 0.1f * x, 0.6f},
+              btBroadphaseProxy::StaticFilter);
+      }
+    }
+    add({20.0f, 1.0f, 20.0f}, {3.0f, 1.0f, 3.0f}, btBroadphaseProxy::SensorTrigger);
+    broadphase_.endBatch();
+  }
+  ~Rays() override {
+    for (auto& o : objects_)
+      if (o->getBroadphaseHandle() != nullptr) world_.removeCollisionObject(o.get());
+  }
+
+  btCollisionObject& add(btVector3 at, btVector3 half, int group) {
+    shapes_.push_back(std::make_unique<btBoxShape>(half));
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shapes_.back().get());
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+    o->setUserIndex(static_cast<int>(objects_.size()));
+    if (group == btBroadphaseProxy::StaticFilter || group == btBroadphaseProxy::SensorTrigger) {
+      o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      o->setActivationState(ISLAND_SLEEPING);
+    }
+    world_.addCollisionObject(o.get(), group, btBroadphaseProxy::AllFilter);
+    objects_.push_back(std::move(o));
+    return *objects_.back();
+  }
+  void place(btCollisionObject& o, btVector3 at) {
+    o.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+  }
+  void step() { world_.performDiscreteCollisionDetection(); }
+
+  // Every way of walking the broadphase gives what Bullet's own walk gives.
+  // What our walk met, after checking it against Bullet's.
+  std::vector<int> expectSameWalks(btVector3 from, btVector3 to, int groups, bool nearby) {
+    Recorder bullet(from, to, groups);
+    broadphase_.btDbvtBroadphase::rayTest(from, to, bullet);
+    Recorder ours(from, to, groups);
+    broadphase_.rayTestGroups(from, to, ours, groups, nearby ? &near_ : nullptr);
+    EXPECT_EQ(ours.met, bullet.met) << "in order";
+    Recorder any(from, to, groups);
+    broadphase_.rayTestAny(from, to, any, groups);
+    std::sort(any.met.begin(), any.met.end());
+    std::sort(bullet.met.begin(), bullet.met.end());
+    EXPECT_EQ(any.met, bullet.met) << "in any order";
+    return ours.met;
+  }
+
+  // Short rays down along a drive (the wheels, sharing one neighbourhood), long slanted ones,
+  // and level ones at a car's bumper height that stop at moving things only.
+  // Returns what the traffic ray met; counts the wheel rays that met two tiles or more.
+  std::vector<int> castAll(float t, int& overlapping) {
+    for (int w = 0; w < 4; ++w) {
+      btVector3 at(3.0f + t * 1.2f + (w % 2) * 1.6f, 1.2f, 5.0f + t * 0.9f + (w / 2) * 3.0f);
+      size_t met = expectSameWalks(at, at - btVector3(0.0f, 1.6f, 0.0f), kWheel, true).size();
+      if (met >= 2) ++overlapping;
+    }
+    EXPECT_GE(expectSameWalks({-5.0f, 8.0f, t}, {50.0f, -2.0f, 40.0f - t}, kWheel, false).size(),
+              3u);
+    return expectSameWalks({t - 6.0f, 0.8f, 20.0f}, {t + 6.0f, 0.8f, 20.1f}, kTraffic, false);
+  }
+
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  StaticBatchBroadphase broadphase_;
+  btCollisionWorld world_;
+  StaticBatchBroadphase::Neighbourhood near_;
+  btCollisionObject* tiles_[12][12] = {};
+  std::vector<std::unique_ptr<btBoxShape>> shapes_;
+  std::vector<std::unique_ptr<btCollisionObject>> objects_;
+};
+
+// Moving things come and go from the tree of resting proxies as they stop and start; the
+// resting tree is reshaped for a while after; a resting block is removed.
+TEST_F(Rays, MeetWhatBulletsWalkMeetsInItsOrder) {
+  btCollisionObject& car =
+      add({0.0f, 0.8f, 20.0f}, {1.0f, 0.7f, 2.0f}, btBroadphaseProxy::KinematicFilter);
+  btCollisionObject& crate =
+      add({9.0f, 0.8f, 20.0f}, {0.5f, 0.5f, 0.5f}, btBroadphaseProxy::DefaultFilter);
+  auto resting = [](btCollisionObject& o) {
+    return static_cast<btDbvtProxy*>(o.getBroadphaseHandle())->stage ==
+           StaticBatchBroadphase::STAGECOUNT;
+  };
+  int overlapping = 0;
+  for (int t = 0; t < 30; ++t) {
+    SCOPED_TRACE(t);
+    place(car, {static_cast<float>(t) * 0.5f, 0.8f, 20.0f});
+    if (t == 5) crate.setActivationState(ISLAND_SLEEPING);
+    if (t == 18) {
+      crate.setActivationState(ACTIVE_TAG);
+      place(crate, {11.0f, 0.8f, 20.2f});
+    }
+    // Under the wheels, while their neighbourhood lists them.
+    if (t == 20) {
+      world_.removeCollisionObject(tiles_[6][7]);
+      world_.removeCollisionObject(tiles_[7][7]);
+    }
+    step();
+    std::vector<int> met = castAll(static_cast<float>(t), overlapping);
+    bool metCrate = std::find(met.begin(), met.end(), crate.getUserIndex()) != met.end();
+    EXPECT_EQ(resting(crate), t >= 5 && t < 18);
+    if (t >= 9 && t <= 12) {
+      EXPECT_TRUE(metCrate) << "the crate, resting among the blocks";
+    }
+  }
+  EXPECT_GT(overlapping, 10)
+      << "wheel rays meet tiles at one height, which one wins hangs on order";
+}
+
+// A ray asking only whether it meets anything is offered nothing more once it refuses.
+TEST_F(Rays, AnyStopsAtTheFirstRefusal) {
+  struct First : Recorder {
+    using Recorder::Recorder;
+    bool process(const btBroadphaseProxy* proxy) override {
+      Recorder::process(proxy);
+      return met.empty();
+    }
+  };
+  add({10.0f, 0.8f, 8.0f}, {1.0f, 0.7f, 2.0f}, btBroadphaseProxy::KinematicFilter);
+  add({14.0f, 0.8f, 8.0f}, {1.0f, 0.7f, 2.0f}, btBroadphaseProxy::KinematicFilter);
+  step();
+  First first({0.0f, 0.8f, 8.0f}, {30.0f, 0.8f, 8.0f}, kTraffic);
+  broadphase_.rayTestAny({0.0f, 0.8f, 8.0f}, {30.0f, 0.8f, 8.0f}, first, kTraffic);
+  EXPECT_EQ(first.met.size(), 1u);
+}
+
 }  // namespace

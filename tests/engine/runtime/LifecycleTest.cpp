@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "WorldFixture.hpp"
 
 using ::testing::ElementsAre;
@@ -251,6 +253,85 @@ TEST_F(WorldTest, ImageFillIsClampedOnEveryWrite) {
   log_.clear();
   TextLabel(gauge).setText("x");
   EXPECT_EQ(log_.lines().size(), 1u) << "a missing component is reported";
+}
+
+// The world keeps poses it has worked out. Every object's pose, after each kind of change,
+// is bit for bit the pose of a twin built afresh from the same local poses and scales.
+TEST_F(WorldTest, KeptPosesFollowEveryChange) {
+  SceneObject root = world_.createObject("Root");
+  SceneObject arm = world_.createObject("Arm", root);
+  SceneObject hand = world_.createObject("Hand", arm);
+  SceneObject finger = world_.createObject("Finger", hand);
+  SceneObject other = world_.createObject("Other", root);
+  root.setPosition({1.0f, 2.0f, 3.0f});
+  root.setRotation(angleAxis(30.0f, Vec3::up()));
+  arm.setLocalScale({2.0f, 0.5f, 1.5f});
+  world_.setLocalPose(arm.id(), {{0.3f, 1.1f, -0.7f}, angleAxis(-20.0f, {1.0f, 0.0f, 0.0f})});
+  world_.setLocalPose(hand.id(), {{1.0f, 0.0f, 0.25f}, angleAxis(45.0f, {0.0f, 0.0f, 1.0f})});
+  world_.setLocalPose(finger.id(), {{0.1f, 0.2f, 0.3f}, Quat::identity()});
+  hand.setLocalScale({0.7f, 1.3f, 0.9f});
+
+  // A twin of `o`'s chain of ancestors, made now: nothing kept yet.
+  auto afresh = [&](SceneObject o) {
+    std::vector<ObjectId> chain;
+    for (ObjectId at = o.id(); at.generation != 0; at = world_.parent(at))
+      chain.insert(chain.begin(), at);
+    SceneObject twin;
+    for (ObjectId at : chain) {
+      twin = world_.createObject("Twin", twin);
+      world_.setLocalPose(twin.id(), world_.localPose(at));
+      world_.setLocalScale(twin.id(), world_.localScale(at));
+    }
+    return world_.worldPose(twin.id());
+  };
+  auto expectFresh = [&](const char* after) {
+    for (SceneObject o : {root, arm, hand, finger, other}) {
+      Pose kept = world_.worldPose(o.id());
+      Pose fresh = afresh(o);
+      EXPECT_TRUE(kept.position == fresh.position && kept.rotation == fresh.rotation)
+          << o.name() << " after " << after;
+    }
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"nothing", [] {}},
+      {"the root moved",
+       [&] {
+         root.setPosition({-4.0f, 0.5f, 2.0f});
+       }},
+      {"the root turned",
+       [&] {
+         root.setRotation(angleAxis(75.0f, {0.0f, 1.0f, 0.0f}));
+       }},
+      {"the arm rescaled",
+       [&] {
+         arm.setLocalScale({1.0f, 3.0f, 0.5f});
+       }},
+      {"the hand placed in the world",
+       [&] {
+         hand.setPosition({7.0f, 1.0f, -2.0f});
+       }},
+      {"the finger's own pose",
+       [&] {
+         world_.setLocalPose(finger.id(), {{0.0f, 1.0f, 0.0f}, angleAxis(10.0f, Vec3::up())});
+       }},
+      {"the hand turned in the world",
+       [&] {
+         hand.setRotation(angleAxis(5.0f, {1.0f, 1.0f, 0.0f}));
+       }},
+  };
+  for (const auto& [after, change] : changes) {
+    change();
+    expectFresh(after);
+  }
+  // A copy and an object in a reused slot start with nothing kept.
+  SceneObject copy(&world_, world_.copy(arm.id(), {{3.0f, 3.0f, 3.0f}, Quat::identity()}));
+  SceneObject copiedFinger(&world_, world_.find(copy.id(), "Hand/Finger"));
+  EXPECT_TRUE(world_.worldPose(copiedFinger.id()).position == afresh(copiedFinger).position);
+  finger.destroy();
+  steps(1);
+  SceneObject reborn = world_.createObject("Reborn", hand);
+  ASSERT_EQ(reborn.id().index, finger.id().index);
+  EXPECT_TRUE(world_.worldPose(reborn.id()).position == afresh(reborn).position);
 }
 
 // What the physics mirror relies on to leave resting objects alone: every object whose own
