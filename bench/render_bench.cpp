@@ -1,6 +1,8 @@
 // Frames of the busiest levels in a 1280x720 window on the software renderer: frames a second,
 // draw calls, and the process's resident memory after the run, which must stay flat with the
 // number of frames (run with --benchmark_filter and LP_NUM_THREADS=2 for the phone figure).
+// cpu_ms_per_frame is the CPU time of every thread, the driver's included, per frame: the work,
+// which a busy machine stretches less than the wall clock.
 // Level12 is the night city, whose lamps light the scene; Level02 the longest dusk drive.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "app/Registration.hpp"
 #include "engine/registry/Registry.hpp"
@@ -26,7 +30,16 @@ double residentMegabytes() {
   return 0.0;
 }
 
-void BM_LevelFrame(benchmark::State& state, const char* level) {
+// CPU seconds used so far by every thread of the process, the driver's rasterizer threads
+// included: the work a frame costs, which a busy machine stretches in wall time but not here.
+double processCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+void BM_LevelFrame(benchmark::State& state, const char* level, float renderScale) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   Registry registry;
@@ -37,6 +50,7 @@ void BM_LevelFrame(benchmark::State& state, const char* level) {
   // The run's own frame budget must outlast the benchmark's iterations.
   o.run.frames = 1'000'000;
   o.paced = false;
+  o.renderScale = renderScale;
   std::ostringstream err;
   auto game = WindowedGame::open(o, registry, err);
   if (!game) {
@@ -46,6 +60,7 @@ void BM_LevelFrame(benchmark::State& state, const char* level) {
   double startMemory = 0.0;
   long frames = 0;
   auto start = std::chrono::steady_clock::now();
+  double startCpu = processCpuSeconds();
   for (auto _ : state) {
     if (!game->frame(err)) {
       state.SkipWithError(("the level ended: " + err.str()).c_str());
@@ -56,14 +71,25 @@ void BM_LevelFrame(benchmark::State& state, const char* level) {
   // Wall time: the driver's rasterizer threads do the drawing, not this one.
   std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   state.counters["fps"] = static_cast<double>(frames) / wall.count();
+  state.counters["cpu_ms_per_frame"] =
+      1000.0 * (processCpuSeconds() - startCpu) / static_cast<double>(frames);
   state.counters["drawCalls"] = game->sceneRenderer().drawCalls();
   state.counters["MB_growth_after_60"] = residentMegabytes() - startMemory;
 }
-BENCHMARK_CAPTURE(BM_LevelFrame, Level12, "Level12")
+// The full picture, then the view drawn at a share of the window's pixels (--render-scale).
+BENCHMARK_CAPTURE(BM_LevelFrame, Level12, "Level12", 1.0f)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_LevelFrame, Level02, "Level02")
+BENCHMARK_CAPTURE(BM_LevelFrame, Level02, "Level02", 1.0f)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelFrame, Level12_scale_0_7, "Level12", 0.7f)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelFrame, Level02_scale_0_7, "Level02", 0.7f)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
     ->UseRealTime();

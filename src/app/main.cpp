@@ -101,6 +101,12 @@ int main(int argc, char** argv) {
   bool noFlashing = false;
   cli.add_flag("--no-flashing", noFlashing,
                "In a window: emergency lights shine steadily instead of flashing");
+  float renderScale = 1.0f;
+  cli.add_option("--render-scale", renderScale,
+                 "In a window: draw the 3D view at this share of the window's pixels along each "
+                 "side and stretch it over the window, the widgets kept sharp (for a slow device)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.5f, 1.0f));
   cli.add_option("--fps", run.fps, "Frames per simulated second (in a window: the frame cap)")
       ->capture_default_str()
       ->check(CLI::Range(1, 1000));
@@ -207,6 +213,7 @@ int main(int argc, char** argv) {
   window.frameLimit = framesOpt->count() > 0;
   if (!screenshot.empty()) window.screenshot = screenshot;
   window.flashing = !noFlashing;
+  window.renderScale = renderScale;
   WindowPlayer player;
   if (autopilot)
     player = [](WindowedGame& game, InputSource& window) {

@@ -15,10 +15,12 @@
 
 #include "app/Registration.hpp"
 #include "engine/registry/Registry.hpp"
+#include "engine/render/LampGrid.hpp"
 #include "engine/render/Particles.hpp"
 #include "engine/render/SceneCollector.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/SceneShaders.hpp"
+#include "engine/render/UnitShapes.hpp"
 #include "engine/window/WindowedGame.hpp"
 
 namespace fs = std::filesystem;
@@ -635,6 +637,164 @@ TEST_F(RenderTest, TheNearestLampsThatReachTheViewLightIt) {
   // lights nothing in view.
   EXPECT_GT(nearest, -12.0f);
   EXPECT_NEAR(farthest - nearest, 5.0f * (kMaxSpotLights - 1), 0.01f);
+}
+
+// The renderer skips faces turned away from the viewer, so every triangle of the unit shapes
+// must wind counter-clockwise seen from outside, along its normals.
+TEST(UnitShapes, EveryTriangleWindsCounterClockwiseSeenFromOutside) {
+  struct Case {
+    const char* name;
+    ShapeGeometry shape;
+  };
+  const Case cases[] = {{"box", unitBox()}, {"sphere", unitSphere()}, {"cylinder", unitCylinder()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShapeGeometry& g = c.shape;
+    ASSERT_EQ(g.indices.size() % 3, 0u);
+    for (size_t t = 0; t < g.indices.size(); t += 3) {
+      const DrawVertex& a = g.vertices[g.indices[t]];
+      const DrawVertex& b = g.vertices[g.indices[t + 1]];
+      const DrawVertex& d = g.vertices[g.indices[t + 2]];
+      glm::vec3 facing = glm::cross(b.position - a.position, d.position - a.position);
+      // Degenerate triangles at a sphere's poles face nowhere.
+      if (glm::length(facing) < 1e-7f) continue;
+      ASSERT_GT(glm::dot(facing, a.normal + b.normal + d.normal), 0.0f) << "triangle " << t / 3;
+    }
+  }
+}
+
+// A lamp's light where the lit shader adds it up: inside its cone and its range.
+bool lights(const SpotLight& l, glm::vec3 p) {
+  glm::vec3 to = p - l.position;
+  float d = glm::length(to);
+  if (d >= l.range || d < 1e-4f) return false;
+  return glm::dot(to / d, glm::normalize(l.direction)) > l.cosOuter;
+}
+
+SpotLight lamp(glm::vec3 at, glm::vec3 direction, float halfAngle, float range) {
+  SpotLight l;
+  l.position = at;
+  l.direction = glm::normalize(direction);
+  l.cosOuter = std::cos(glm::radians(halfAngle));
+  l.cosInner = std::cos(glm::radians(halfAngle * 0.6f));
+  l.range = range;
+  return l;
+}
+
+// Points over and around the lamps, at every height a lamp reaches: wherever a lamp lights a
+// point, the point's cell lists it, for the shapes a lamp's light takes seen from above.
+TEST(LampGrid, EveryLampThatLightsAPointIsListedForItsCell) {
+  struct Case {
+    const char* name;
+    std::vector<SpotLight> lamps;
+  };
+  const Case cases[] = {
+      {"a street lamp's pool", {lamp({3, 6, 4}, {0, -1, 0}, 50, 18)}},
+      {"a headlight's beam", {lamp({0, 1, 0}, {0, -0.12f, 1}, 22, 26)}},
+      {"a beam turned and tilted", {lamp({-5, 4, 2}, {1, -1, 0.4f}, 30, 20)}},
+      {"a beam pointing up", {lamp({0, 0, 0}, {0.2f, 1, 0}, 25, 15)}},
+      {"two trucks and a lamp",
+       {lamp({0, 1, 0}, {0, -0.12f, 1}, 22, 26), lamp({1.6f, 1, 0}, {0, -0.12f, 1}, 22, 26),
+        lamp({40, 1, 30}, {-1, -0.1f, 0}, 22, 26), lamp({10, 6, 12}, {0, -1, 0}, 50, 18)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LampGrid grid;
+    grid.build(c.lamps);
+    std::uint32_t seed = 12345;
+    auto next = [&](float lo, float hi) {
+      seed = seed * 1664525u + 1013904223u;
+      return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int lit = 0;
+    for (int i = 0; i < 40000; ++i) {
+      // Round one lamp, within its range and a little past it.
+      const SpotLight& near = c.lamps[static_cast<size_t>(i) % c.lamps.size()];
+      float r = near.range * 1.2f;
+      glm::vec3 p = near.position + glm::vec3(next(-r, r), next(-r, r), next(-r, r));
+      std::vector<int> listed = grid.lampsAt({p.x, p.z});
+      for (size_t k = 0; k < c.lamps.size(); ++k) {
+        if (!lights(c.lamps[k], p)) continue;
+        ++lit;
+        ASSERT_NE(std::find(listed.begin(), listed.end(), static_cast<int>(k)), listed.end())
+            << "lamp " << k << " at " << p.x << ", " << p.y << ", " << p.z;
+      }
+    }
+    EXPECT_GT(lit, 300) << "the points reach the lamps' light";
+  }
+}
+
+// The cells round the grid list nothing, so a pixel clamped to the edge adds no lamp; a cell
+// under more lamps than it holds keeps the nearest; without lamps nothing is listed anywhere.
+TEST(LampGrid, TheEdgeIsDarkAndAFullCellKeepsTheNearestLamps) {
+  std::vector<SpotLight> lamps;
+  for (float x : {9.0f, 0.0f, 1.0f, 6.0f, 2.0f, 3.0f})
+    lamps.push_back(lamp({x, 6, 0}, {0, -1, 0}, 50, 18));
+  LampGrid grid;
+  grid.build(lamps);
+  const auto& cells = grid.cells();
+  for (int i = 0; i < kLampGridCells; ++i)
+    for (size_t at :
+         {static_cast<size_t>(i), static_cast<size_t>(kLampGridCells - 1) * kLampGridCells + i,
+          static_cast<size_t>(i) * kLampGridCells,
+          static_cast<size_t>(i) * kLampGridCells + kLampGridCells - 1})
+      EXPECT_EQ(cells[at][0], kNoLamp) << "edge cell " << at;
+  std::vector<int> under = grid.lampsAt({0.6f, 0.0f});
+  std::sort(under.begin(), under.end());
+  EXPECT_EQ(under, (std::vector<int>{1, 2, 4, 5})) << "the four nearest of six";
+  EXPECT_TRUE(grid.lampsAt({500.0f, 0.0f}).empty());
+
+  grid.build({});
+  EXPECT_TRUE(grid.lampsAt({0.0f, 0.0f}).empty());
+}
+
+// The ground and a box on it: the ground lies flat, so it casts nothing and is drawn after the
+// box; a copy mirrored by its scale is drawn from both sides, apart from the rest.
+TEST_F(RenderTest, FlatThingsCastNothingAndMirroredCopiesShowBothSides) {
+  open(R"(, {"name": "Ground", "position": [0, -0.5, 0], "components": {
+             "Mesh": {"size": [40, 1, 40]}}},
+           {"name": "Box", "position": [-3, 1, 0], "components": {"Mesh": {"size": [2, 2, 2]}}},
+           {"name": "Mirrored", "position": [3, 1, 0], "scale": [-1, 1, 1],
+            "components": {"Mesh": {"size": [2, 2, 2]}}})");
+  shot();
+  const DrawList& list = game_->sceneRenderer().drawList();
+  ASSERT_EQ(list.solid().size(), 3u) << "standing, mirrored and flat copies batch apart";
+  EXPECT_TRUE(list.solid().back().flat);
+  EXPECT_EQ(placed({list.solid().back()}), (std::vector<glm::vec3>{{0, -0.5f, 0}}));
+  std::vector<glm::vec3> casts = placed(list.casters());
+  std::sort(casts.begin(), casts.end(), [](glm::vec3 a, glm::vec3 b) { return a.x < b.x; });
+  EXPECT_EQ(casts, (std::vector<glm::vec3>{{-3, 1, 0}, {3, 1, 0}}));
+  for (const DrawBatch& b : list.solid())
+    EXPECT_EQ(b.twoSided, glm::vec3(b.instances.front().model[3]) == glm::vec3(3, 1, 0));
+}
+
+// The truck seen in full and with the view drawn at half the pixels along each side: the same
+// picture, a little softer, in a frame of the window's size.
+TEST_F(RenderTest, AScaledViewShowsThePictureOverTheWholeWindow) {
+  const std::string truck = R"(, {"name": "Truck", "rotation": [0, 90, 0], "components": {
+             "Model": {"file": "models/pumper.glb"}}})";
+  open(truck);
+  FramePixels full = shot();
+  game_.reset();
+  WindowOptions o = options();
+  o.renderScale = 0.5f;
+  std::ofstream(dir_ / "look.json") << R"({"objects": [{"name": "Camera", "position": [0, 2, -12],
+      "components": {"Camera": {"fieldOfView": 60}}})"
+                                    << truck << "]}";
+  game_ = WindowedGame::open(o, registry_, err_);
+  ASSERT_NE(game_, nullptr) << err_.str();
+  EXPECT_EQ(game_->sceneRenderer().renderScale(), 0.5f);
+  FramePixels half = shot();
+  ASSERT_EQ(half.width, full.width);
+  ASSERT_EQ(half.height, full.height);
+  int fullRed = count(full, Lead::Red);
+  int halfRed = count(half, Lead::Red);
+  EXPECT_GT(fullRed, 800);
+  EXPECT_NEAR(halfRed, fullRed, fullRed / 8);
+  double sum = 0.0;
+  for (size_t i = 0; i < full.rgb.size(); ++i)
+    sum += std::abs(full.rgb[i] - half.rgb[i]);
+  EXPECT_LT(sum / static_cast<double>(full.rgb.size()), 6.0) << "the mean step in 255";
 }
 
 // Repeated models and shapes are instanced: the busiest shipped levels stay far under the

@@ -14,10 +14,10 @@ void DrawList::clear() {
 }
 
 void DrawList::add(std::vector<DrawBatch>& batches, Index& at, const DrawMesh& mesh,
-                   const DrawInstance& instance) {
+                   const DrawInstance& instance, BatchKind kind) {
   if (mesh.empty()) return;
-  auto [it, fresh] = at.try_emplace(&mesh, batches.size());
-  if (fresh) batches.push_back({&mesh, {}});
+  auto [it, fresh] = at.try_emplace({&mesh, kind}, batches.size());
+  if (fresh) batches.push_back({&mesh, kind.flat, kind.twoSided, {}});
   batches[it->second].instances.push_back(instance);
 }
 
@@ -28,9 +28,10 @@ void DrawList::sortSolidNearestFirst(glm::vec3 eye) {
         b.instances.begin(), b.instances.end(),
         [&](const DrawInstance& x, const DrawInstance& y) { return distance(x) < distance(y); });
   std::stable_sort(solid_.begin(), solid_.end(), [&](const DrawBatch& x, const DrawBatch& y) {
+    if (x.flat != y.flat) return y.flat;
     return distance(x.instances.front()) < distance(y.instances.front());
   });
   solidAt_.clear();
   for (size_t i = 0; i < solid_.size(); ++i)
-    solidAt_[solid_[i].mesh] = i;
+    solidAt_[{solid_[i].mesh, {solid_[i].flat, solid_[i].twoSided}}] = i;
 }

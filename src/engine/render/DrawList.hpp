@@ -21,25 +21,39 @@ struct SpotLight {
 
 struct DrawBatch {
   const DrawMesh* mesh = nullptr;
+  // Copies that lie flat (the ground, roads, painted bays): they hide little, so they are
+  // drawn after what stands up.
+  bool flat = false;
+  // Drawn from both sides: open shapes, and copies mirrored by their scale, whose faces turn
+  // the other way round. Every other batch shows only the faces turned to the viewer.
+  bool twoSided = false;
   std::vector<DrawInstance> instances;
+};
+
+// A kind of batch: whether its copies lie flat, whether they are drawn from both sides.
+struct BatchKind {
+  bool flat = false;
+  bool twoSided = false;
+  auto operator<=>(const BatchKind&) const = default;
 };
 
 class DrawList {
  public:
   void clear();
-  void addSolid(const DrawMesh& mesh, const DrawInstance& instance) {
-    add(solid_, solidAt_, mesh, instance);
+  void addSolid(const DrawMesh& mesh, const DrawInstance& instance, BatchKind kind = {}) {
+    add(solid_, solidAt_, mesh, instance, kind);
   }
   void addSeeThrough(const DrawMesh& mesh, const DrawInstance& instance) {
-    add(seeThrough_, seeThroughAt_, mesh, instance);
+    add(seeThrough_, seeThroughAt_, mesh, instance, {false, true});
   }
   // What the sun's shadow map draws: solid things that can cast into its square.
-  void addCaster(const DrawMesh& mesh, const DrawInstance& instance) {
-    add(casters_, castersAt_, mesh, instance);
+  void addCaster(const DrawMesh& mesh, const DrawInstance& instance, BatchKind kind = {}) {
+    add(casters_, castersAt_, mesh, instance, kind);
   }
 
-  // Solid copies nearest the eye first, and batches by their nearest copy: what is drawn
-  // first hides what lies behind it before the costly shading of the hidden pixels.
+  // Solid copies nearest the eye first, and batches by their nearest copy, the flat ones
+  // after the rest: what is drawn first hides what lies behind it before the costly shading
+  // of the hidden pixels, and the ground hides nothing that stands on it.
   void sortSolidNearestFirst(glm::vec3 eye);
 
   const std::vector<DrawBatch>& solid() const { return solid_; }
@@ -52,9 +66,9 @@ class DrawList {
   bool empty() const { return solid_.empty() && seeThrough_.empty() && sprites_.empty(); }
 
  private:
-  using Index = std::map<const DrawMesh*, size_t>;
+  using Index = std::map<std::pair<const DrawMesh*, BatchKind>, size_t>;
   static void add(std::vector<DrawBatch>& batches, Index& at, const DrawMesh& mesh,
-                  const DrawInstance& instance);
+                  const DrawInstance& instance, BatchKind kind);
 
   std::vector<DrawBatch> solid_;
   std::vector<DrawBatch> seeThrough_;

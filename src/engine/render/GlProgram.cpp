@@ -22,22 +22,24 @@ void expect(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, De
 
 // The shaders are written for desktop GL 3.3 core. WebGL 2 takes the same code under the
 // OpenGL ES 3.0 version line, which also needs a default float, shadow and array sampler
-// precision.
-std::string forBackend(const char* source) {
-#ifdef __EMSCRIPTEN__
+// precision. The variant's defines follow the version line.
+std::string forBackend(const char* source, std::string_view defines) {
   constexpr std::string_view kDesktop = "#version 330 core\n";
   std::string_view code(source);
-  if (code.starts_with(kDesktop))
-    return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
-           "precision highp sampler2DArray;\n" +
-           std::string(code.substr(kDesktop.size()));
+  if (!code.starts_with(kDesktop)) return source;
+#ifdef __EMSCRIPTEN__
+  std::string head =
+      "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+      "precision highp sampler2DArray;\n";
+#else
+  std::string head(kDesktop);
 #endif
-  return source;
+  return head + std::string(defines) + std::string(code.substr(kDesktop.size()));
 }
 
-GLuint compile(GLenum kind, const char* source) {
+GLuint compile(GLenum kind, const char* source, std::string_view defines) {
   GLuint s = glCreateShader(kind);
-  std::string code = forBackend(source);
+  std::string code = forBackend(source, defines);
   const char* text = code.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
@@ -48,11 +50,12 @@ GLuint compile(GLenum kind, const char* source) {
 
 }  // namespace
 
-GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource,
+                     std::string_view defines) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, defines);
   GLuint fs = 0;
   try {
-    fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    fs = compile(GL_FRAGMENT_SHADER, fragmentSource, defines);
   } catch (...) {
     glDeleteShader(vs);
     throw;

@@ -21,6 +21,8 @@ constexpr glm::vec4 kTriggerColor{0.25f, 0.90f, 0.45f, 0.30f};
 // A lit corner glows this colour over its paint.
 constexpr glm::vec4 kCornerLit{0.3f, 1.0f, 0.4f, 1.0f};
 constexpr float kRoadLift = 0.02f;  // metres
+// Height to width and length under which a thing lies flat.
+constexpr float kFlat = 0.1f;
 
 // How each kind of lamp lights what is in front of it, and the glow seen round the lamp.
 struct LampLook {
@@ -159,13 +161,20 @@ void SceneCollector::collect(const World& world, const std::vector<SceneObject>&
   out.sortSolidNearestFirst(view_.eye);
 }
 
-void SceneCollector::addSolid(const DrawMesh& mesh, const DrawInstance& instance,
-                              DrawList& out) const {
+// Something flat (a tenth as high as it is wide and long, or less) can only shade a rim beside
+// it as thin as it is high: it casts nothing, and it is drawn after what stands up.
+// A copy whose scale mirrors it turns its faces inside out, so it is drawn from both sides.
+void SceneCollector::addSolid(const DrawMesh& mesh, const DrawInstance& instance, DrawList& out,
+                              bool open) const {
   glm::vec3 lo;
   glm::vec3 hi;
   worldBox(instance.model, mesh.lo, mesh.hi, lo, hi);
-  if (view_.holdsBox(lo, hi)) out.addSolid(mesh, instance);
-  if (shadow_.holdsBox(lo, hi)) out.addCaster(mesh, instance);
+  glm::vec3 size = hi - lo;
+  BatchKind kind;
+  kind.flat = size.y <= kFlat * std::min(size.x, size.z);
+  kind.twoSided = open || glm::determinant(glm::mat3(instance.model)) < 0.0f;
+  if (view_.holdsBox(lo, hi)) out.addSolid(mesh, instance, kind);
+  if (!kind.flat && shadow_.holdsBox(lo, hi)) out.addCaster(mesh, instance, {false, kind.twoSided});
 }
 
 void SceneCollector::addSeeThrough(const DrawMesh& mesh, const DrawInstance& instance,
@@ -356,7 +365,7 @@ void SceneCollector::addColliders(const World& world, ObjectId id, const glm::ma
     if (k->isTrigger)
       addSeeThrough(mesh, d, out);
     else
-      addSolid(mesh, d, out);
+      addSolid(mesh, d, out, &mesh == &cylinder_);
   };
   glm::mat4 at = glm::translate(model, toGlm(k->center));
   float diameter = 2.0f * k->radius;

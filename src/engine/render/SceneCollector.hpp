@@ -53,8 +53,10 @@ class SceneCollector {
     glm::vec3 min;
     glm::vec3 max;
   };
-  // Into the passes whose volume the instance's box touches.
-  void addSolid(const DrawMesh& mesh, const DrawInstance& instance, DrawList& out) const;
+  // Into the passes whose volume the instance's box touches. An open mesh is drawn from both
+  // sides.
+  void addSolid(const DrawMesh& mesh, const DrawInstance& instance, DrawList& out,
+                bool open = false) const;
   void addSeeThrough(const DrawMesh& mesh, const DrawInstance& instance, DrawList& out) const;
   void keepVisibleLights(DrawList& out) const;
   void keepVisibleSprites(DrawList& out) const;

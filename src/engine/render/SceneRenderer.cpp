@@ -1,6 +1,8 @@
 #include "engine/render/SceneRenderer.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr int kShadowSize = 1024;
+constexpr size_t kMaxLampLooks = 4;  // LAMP_LOOKS in kLitFragment
 // Half the side of the square the shadow map covers, centred ahead of the camera.
 constexpr float kShadowReach = 45.0f;
 
@@ -23,13 +26,23 @@ void setMat4(const GlProgram& p, const char* name, const glm::mat4& m) {
   glUniformMatrix4fv(p.uniform(name), 1, GL_FALSE, glm::value_ptr(m));
 }
 
+// The shaders' fog, 1 - exp(-2.5 d²) for d in fog distances, as 1 - 2^(scale · metres²).
+float fogScale(float fogDistance) {
+  return -2.5f / (0.69314718f * fogDistance * fogDistance);
+}
+
+std::string lampDefines() {
+  return "#define LAMPS\n#define LAMP_GRID_CELLS " + std::to_string(kLampGridCells) + "\n";
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(std::filesystem::path content)
     : models_(std::move(content)),
       collector_(models_),
       lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
-      shadow_(std::make_unique<GlProgram>(kShadowVertex, kShadowFragment)),
+      litLamps_(std::make_unique<GlProgram>(kLitVertex, kLitFragment, lampDefines())),
+      depth_(std::make_unique<GlProgram>(kDepthVertex, kDepthFragment)),
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
       sprite_(std::make_unique<GlProgram>(kSpriteVertex, kSpriteFragment)),
       patterns_(std::make_unique<PatternTextures>()) {
@@ -71,13 +84,28 @@ SceneRenderer::SceneRenderer(std::filesystem::path content)
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  glGenTextures(1, &lampGridTexture_);
+  glBindTexture(GL_TEXTURE_2D, lampGridTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8UI, kLampGridCells, kLampGridCells, 0, GL_RGBA_INTEGER,
+               GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 SceneRenderer::~SceneRenderer() {
   if (frameFence_ != nullptr) glDeleteSync(frameFence_);
+  if (viewFbo_ != 0) {
+    glDeleteFramebuffers(1, &viewFbo_);
+    GLuint buffers[] = {viewColor_, viewDepth_};
+    glDeleteRenderbuffers(2, buffers);
+  }
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
+  glDeleteTextures(1, &lampGridTexture_);
   GLuint buffers[] = {instances_, spriteQuad_, spriteBuffer_};
   glDeleteBuffers(3, buffers);
   GLuint arrays[] = {emptyVao_, spriteVao_};
@@ -85,24 +113,55 @@ SceneRenderer::~SceneRenderer() {
 }
 
 // The collector kept the lamps that can light the view, nearest first, at most
-// kMaxSpotLights of them.
-void SceneRenderer::lightUniforms() {
+// kMaxSpotLights of them; the grid tells each pixel which of them reach it.
+void SceneRenderer::lightUniforms(const GlProgram& lit) {
   const std::vector<SpotLight>& lights = list_.lights();
   size_t count = lights.size();
-  std::vector<glm::vec3> position(count), direction(count), color(count), shape(count);
+  if (count == 0) return;
+  // Lamps that share a colour and a cone share a look; past kMaxLampLooks looks the rest take
+  // the last one's (the game's lamps have two).
+  struct Look {
+    glm::vec3 color;
+    glm::vec3 shape;
+  };
+  std::vector<Look> looks;
+  std::vector<glm::vec4> at(count);
+  std::vector<glm::vec3> aim(count);
   for (size_t i = 0; i < count; ++i) {
-    position[i] = lights[i].position;
-    direction[i] = lights[i].direction;
-    color[i] = lights[i].color;
-    shape[i] = {lights[i].cosOuter, lights[i].cosInner, lights[i].range};
+    const SpotLight& l = lights[i];
+    Look look{l.color, {l.cosOuter, l.cosInner, l.range}};
+    auto same = std::find_if(looks.begin(), looks.end(), [&](const Look& k) {
+      return k.color == look.color && k.shape == look.shape;
+    });
+    if (same == looks.end() && looks.size() < kMaxLampLooks)
+      same = looks.insert(looks.end(), look);
+    else if (same == looks.end())
+      same = looks.end() - 1;
+    at[i] = glm::vec4(l.position, static_cast<float>(same - looks.begin()));
+    aim[i] = l.direction;
+  }
+  std::vector<glm::vec3> color, shape;
+  for (const Look& k : looks) {
+    color.push_back(k.color);
+    shape.push_back(k.shape);
   }
   auto n = static_cast<GLsizei>(count);
-  glUniform1i(lit_->uniform("lightCount"), n);
-  if (n == 0) return;
-  glUniform3fv(lit_->uniform("lightPosition"), n, glm::value_ptr(position[0]));
-  glUniform3fv(lit_->uniform("lightDirection"), n, glm::value_ptr(direction[0]));
-  glUniform3fv(lit_->uniform("lightColor"), n, glm::value_ptr(color[0]));
-  glUniform3fv(lit_->uniform("lightShape"), n, glm::value_ptr(shape[0]));
+  glUniform4fv(lit.uniform("lampAt"), n, glm::value_ptr(at[0]));
+  glUniform3fv(lit.uniform("lampAim"), n, glm::value_ptr(aim[0]));
+  auto kinds = static_cast<GLsizei>(looks.size());
+  glUniform3fv(lit.uniform("lookColor"), kinds, glm::value_ptr(color[0]));
+  glUniform3fv(lit.uniform("lookShape"), kinds, glm::value_ptr(shape[0]));
+
+  lampGrid_.build(lights);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, lampGridTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kLampGridCells, kLampGridCells, GL_RGBA_INTEGER,
+                  GL_UNSIGNED_BYTE, lampGrid_.cells().data());
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(lit.uniform("lampGrid"), 2);
+  glm::vec2 origin = lampGrid_.origin();
+  glUniform3f(lit.uniform("lampGridArea"), origin.x, origin.y, lampGrid_.cellsPerMetre());
 }
 
 // The software driver queues every frame's commands until something waits on them; left
@@ -126,22 +185,57 @@ void SceneRenderer::batches(const std::vector<DrawBatch>& list) {
     uploaded_.insert(uploaded_.end(), b.instances.begin(), b.instances.end());
 }
 
-void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection, size_t first) {
+void SceneRenderer::setRenderScale(float scale) {
+  renderScale_ = std::clamp(scale, kMinRenderScale, 1.0f);
+}
+
+GLuint SceneRenderer::viewTarget(int width, int height) {
+  if (renderScale_ >= 1.0f) return 0;
+  if (viewFbo_ != 0 && width == viewWidth_ && height == viewHeight_) return viewFbo_;
+  if (viewFbo_ == 0) {
+    glGenFramebuffers(1, &viewFbo_);
+    glGenRenderbuffers(1, &viewColor_);
+    glGenRenderbuffers(1, &viewDepth_);
+  }
+  viewWidth_ = width;
+  viewHeight_ = height;
+  glBindRenderbuffer(GL_RENDERBUFFER, viewColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, viewColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
+  return viewFbo_;
+}
+
+size_t SceneRenderer::drawBatches(const std::vector<DrawBatch>& list, size_t first) {
+  for (const DrawBatch& b : list) {
+    if (b.twoSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    b.mesh->drawInstances(instances_, first, b.instances.size());
+    first += b.instances.size();
+    ++drawCalls_;
+  }
+  glDisable(GL_CULL_FACE);
+  return first;
+}
+
+void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection, size_t first, GLuint target) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
   // Depths pushed away from the sun keep lit faces from shadowing themselves in stripes.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
-  glUseProgram(shadow_->id());
-  setMat4(*shadow_, "lightViewProjection", lightViewProjection);
-  for (const DrawBatch& b : list_.casters()) {
-    b.mesh->drawInstances(instances_, first, b.instances.size());
-    first += b.instances.size();
-    ++drawCalls_;
-  }
+  glUseProgram(depth_->id());
+  setMat4(*depth_, "viewProjection", lightViewProjection);
+  drawBatches(list_.casters(), first);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 void SceneRenderer::skyPass(const glm::mat4& viewProjection, glm::vec3 eye,
@@ -175,14 +269,17 @@ void SceneRenderer::spritePass(const glm::mat4& viewProjection, glm::vec3 eye, g
   setVec3(*sprite_, "cameraUp", up);
   setVec3(*sprite_, "eye", eye);
   setVec3(*sprite_, "fogColor", light.skyHorizon);
-  glUniform1f(sprite_->uniform("fogDistance"), light.fogDistance);
+  glUniform1f(sprite_->uniform("fogScale"), fogScale(light.fogDistance));
   glBindVertexArray(spriteVao_);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sprites.size()));
   ++drawCalls_;
 }
 
-void SceneRenderer::draw(const World& world, int width, int height) {
+void SceneRenderer::draw(const World& world, int windowWidth, int windowHeight) {
   waitForPreviousFrame();
+  int width = std::max(1, static_cast<int>(std::lround(windowWidth * renderScale_)));
+  int height = std::max(1, static_cast<int>(std::lround(windowHeight * renderScale_)));
+  GLuint target = viewTarget(width, height);
   drawCalls_ = 0;
   std::vector<SceneObject> objects = world.objects();
   SceneView view = chooseView(world, objects);
@@ -233,47 +330,50 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  // Faces are drawn from both sides: scaled shapes and open cylinders show their inside.
-  glDisable(GL_CULL_FACE);
-  shadowPass(lightViewProjection, firstCaster);
+  // The frame is left-handed, so faces turned to the viewer wind clockwise on the screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  shadowPass(lightViewProjection, firstCaster, target);
   glViewport(0, 0, width, height);
   glClearColor(light.skyHorizon.r, light.skyHorizon.g, light.skyHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glUseProgram(lit_->id());
-  setMat4(*lit_, "viewProjection", viewProjection);
-  setMat4(*lit_, "lightViewProjection", lightViewProjection);
-  setVec3(*lit_, "towardsSun", light.towardsSun);
-  setVec3(*lit_, "sunColor", light.sunColor);
-  setVec3(*lit_, "ambientSky", light.ambientSky);
-  setVec3(*lit_, "ambientGround", light.ambientGround);
-  setVec3(*lit_, "fogColor", light.skyHorizon);
-  setVec3(*lit_, "eye", view.eye);
-  glUniform1f(lit_->uniform("fogDistance"), light.fogDistance);
-  glUniform1f(lit_->uniform("shadowTexel"), 1.0f / kShadowSize);
-  lightUniforms();
+  // Depth first: the costly shading then runs once a pixel, on what is in front.
+  glUseProgram(depth_->id());
+  setMat4(*depth_, "viewProjection", viewProjection);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  drawBatches(list_.solid(), 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+
+  const GlProgram& lit = list_.lights().empty() ? *lit_ : *litLamps_;
+  glUseProgram(lit.id());
+  setMat4(lit, "viewProjection", viewProjection);
+  setMat4(lit, "lightViewProjection", lightViewProjection);
+  setVec3(lit, "towardsSun", light.towardsSun);
+  setVec3(lit, "sunColor", light.sunColor);
+  setVec3(lit, "ambientSky", light.ambientSky);
+  setVec3(lit, "ambientGround", light.ambientGround);
+  setVec3(lit, "fogColor", light.skyHorizon);
+  setVec3(lit, "eye", view.eye);
+  glUniform1f(lit.uniform("fogScale"), fogScale(light.fogDistance));
+  lightUniforms(lit);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glUniform1i(lit_->uniform("shadowMap"), 0);
+  glUniform1i(lit.uniform("shadowMap"), 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_->id());
-  glUniform1i(lit_->uniform("patterns"), 1);
+  glUniform1i(lit.uniform("patterns"), 1);
   glActiveTexture(GL_TEXTURE0);
-  size_t first = 0;
-  for (const DrawBatch& b : list_.solid()) {
-    b.mesh->drawInstances(instances_, first, b.instances.size());
-    first += b.instances.size();
-    ++drawCalls_;
-  }
+  size_t first = drawBatches(list_.solid(), 0);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
   skyPass(viewProjection, view.eye, light);
-  glUseProgram(lit_->id());
+  glUseProgram(lit.id());
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const DrawBatch& b : list_.seeThrough()) {
-    b.mesh->drawInstances(instances_, first, b.instances.size());
-    first += b.instances.size();
-    ++drawCalls_;
-  }
+  drawBatches(list_.seeThrough(), first);
   glm::mat3 camera = glm::transpose(glm::mat3(viewMatrix));
   spritePass(viewProjection, view.eye, camera[0], camera[1], light);
   glDepthMask(GL_TRUE);
@@ -281,6 +381,17 @@ void SceneRenderer::draw(const World& world, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
+  if (target != 0) {
+    // Stretched over the window, smoothly, for the widgets to go over.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+  }
 }

@@ -9,11 +9,11 @@
 // Assumes: y up, z forward, x right (a left-handed frame, as platform/Math.hpp states).
 //
 // Algorithm: pick the camera and the light; collect the draw list (one batch per mesh);
-// render the sun's shadow map over the area in view from what can cast into it; draw the
-// solid batches in view, the sky where
-// they left the far plane, the see-through ones and the particles without depth writes. Each batch
-// is one instanced draw call, so the count grows with the kinds of things in view, not their
-// number.
+// render the sun's shadow map over the area in view from what can cast into it; lay down the
+// depth of the solid batches in view, then shade them where they are in front; draw the sky
+// where they left the far plane, the see-through batches and the particles without depth
+// writes. Each batch is one instanced draw call, so the count grows with the kinds of things in
+// view, not their number.
 
 #include <filesystem>
 #include <memory>
@@ -24,12 +24,16 @@
 
 #include "engine/render/DrawList.hpp"
 #include "engine/render/GpuModel.hpp"
+#include "engine/render/LampGrid.hpp"
 #include "engine/render/SceneCollector.hpp"
 #include "engine/render/SurfacePatterns.hpp"
 #include "engine/runtime/World.hpp"
 
 class GlProgram;
 struct SceneLight;
+
+// The smallest share of the window's pixels the view may be drawn at, along each side.
+inline constexpr float kMinRenderScale = 0.5f;
 
 class SceneRenderer {
  public:
@@ -39,6 +43,7 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+  // Into the bound window framebuffer of `width` x `height` pixels.
   void draw(const World& world, int width, int height);
 
   // Trigger volumes, normally hidden, drawn see-through (a debugging aid).
@@ -46,6 +51,11 @@ class SceneRenderer {
   bool showTriggers() const { return options_.showTriggers; }
   // Off: emergency lights shine steadily instead of flashing.
   void setFlashing(bool flashing) { options_.flashing = flashing; }
+  // The 3D view's pixels along each side as a share of the window's (kMinRenderScale to 1):
+  // under 1 the view is drawn smaller and stretched over the window, a cheaper picture for a
+  // slow device; what is drawn over it afterwards keeps the window's own pixels.
+  void setRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
   // Draw calls of the last frame, the shadow pass included.
   int drawCalls() const { return drawCalls_; }
   // What the last frame drew: the view's batches, the shadow casters, the lamps lit.
@@ -54,20 +64,27 @@ class SceneRenderer {
   std::vector<std::string> takeFaults() { return models_.takeFaults(); }
 
  private:
-  void shadowPass(const glm::mat4& lightViewProjection, size_t first);
+  void shadowPass(const glm::mat4& lightViewProjection, size_t first, GLuint target);
   void skyPass(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLight& light);
   void batches(const std::vector<DrawBatch>& list);
+  // Draws `list`, whose instances start at `first` in the instance buffer; returns where the
+  // next list's start.
+  size_t drawBatches(const std::vector<DrawBatch>& list, size_t first);
   void spritePass(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right, glm::vec3 up,
                   const SceneLight& light);
   void waitForPreviousFrame();
-  void lightUniforms();
+  // The framebuffer the view is drawn into at `width` x `height`: the window's own at full
+  // scale, else one of the scaled size.
+  GLuint viewTarget(int width, int height);
+  void lightUniforms(const GlProgram& lit);
 
   ModelCache models_;
   SceneCollector collector_;
   CollectOptions options_;
   DrawList list_;
-  std::unique_ptr<GlProgram> lit_;
-  std::unique_ptr<GlProgram> shadow_;
+  std::unique_ptr<GlProgram> lit_;       // by day: no lamp lights anything
+  std::unique_ptr<GlProgram> litLamps_;  // at dusk and night
+  std::unique_ptr<GlProgram> depth_;     // the shadow map, and the camera's depth pass
   std::unique_ptr<GlProgram> sky_;
   std::unique_ptr<GlProgram> sprite_;
   std::unique_ptr<PatternTextures> patterns_;
@@ -78,7 +95,15 @@ class SceneRenderer {
   GLuint spriteBuffer_ = 0;
   GLuint shadowMap_ = 0;
   GLuint shadowFbo_ = 0;
+  GLuint lampGridTexture_ = 0;
+  LampGrid lampGrid_;
   GLsync frameFence_ = nullptr;
+  float renderScale_ = 1.0f;
+  GLuint viewFbo_ = 0;
+  GLuint viewColor_ = 0;
+  GLuint viewDepth_ = 0;
+  int viewWidth_ = 0;
+  int viewHeight_ = 0;
   int drawCalls_ = 0;
   std::vector<DrawInstance> uploaded_;
 };

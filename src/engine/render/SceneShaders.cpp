@@ -11,12 +11,14 @@ layout(location = 9) in vec4 instanceGlow;
 layout(location = 10) in vec3 pattern;
 uniform mat4 viewProjection;
 uniform mat4 lightViewProjection;
+// The depth pass finds the same depths, so this pass shades only what it left in front.
+invariant gl_Position;
 out vec3 patternCoord;
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec4 baseColor;
 out vec3 glow;
-out vec4 lightSpace;
+out vec3 lightSpace;
 void main() {
   vec4 world = instanceModel * vec4(position, 1.0);
   worldPosition = world.xyz;
@@ -31,18 +33,23 @@ void main() {
   float flash = flashing ? (position.x < 0.0 ? instanceGlow.y : instanceGlow.z) : 1.0;
   vec3 selfLit = instanceGlow.w > 1.5 ? baseColor.rgb : vec3(0.0);
   glow = emissive * instanceGlow.x * flash + selfLit;
-  lightSpace = lightViewProjection * world;
+  // The sun's projection is orthographic (w stays 1): the shadow map's coordinates go
+  // straight through.
+  lightSpace = (lightViewProjection * world).xyz * 0.5 + 0.5;
   patternCoord = pattern;
   gl_Position = viewProjection * world;
 }
 )";
 
+// The pixel's own lamps come from the lamp grid (LampGrid.hpp): a cell lists at most four, and
+// the loop ends as soon as every pixel of a block has added its own, so a pixel no lamp reaches
+// pays for one lookup. Built without LAMPS (by day) it adds no lamp at all.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec4 baseColor;
 in vec3 glow;
-in vec4 lightSpace;
+in vec3 lightSpace;
 in vec3 patternCoord;  // uv, then the layer; a negative layer has no pattern
 uniform sampler2DArray patterns;
 uniform vec3 towardsSun;
@@ -50,86 +57,104 @@ uniform vec3 sunColor;
 uniform vec3 ambientSky;
 uniform vec3 ambientGround;
 uniform vec3 fogColor;
-uniform float fogDistance;
+uniform float fogScale;  // -2.5 / (ln 2 · fog distance²): the fog is 1 - 2^(fogScale · d²)
 uniform vec3 eye;
 uniform sampler2DShadow shadowMap;
-uniform float shadowTexel;
-#define MAX_LIGHTS 8
-uniform int lightCount;
-uniform vec3 lightPosition[MAX_LIGHTS];
-uniform vec3 lightDirection[MAX_LIGHTS];
-uniform vec3 lightColor[MAX_LIGHTS];
-uniform vec3 lightShape[MAX_LIGHTS];  // cos of the cone's edge, cos inside the edge, range
 out vec4 outColor;
 float sunlit(vec3 n) {
-  vec3 p = lightSpace.xyz / lightSpace.w * 0.5 + 0.5;
-  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  // Slope-scaled bias keeps lit faces free of acne; four taps soften the edge.
+  // Slope-scaled bias keeps lit faces free of acne; the filtered tap compares the four texels
+  // round the point, which softens the edge.
   float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, towardsSun), 0.0));
-  float sum = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * shadowTexel;
-    sum += texture(shadowMap, vec3(p.xy + o, p.z - bias));
-  }
-  return sum * 0.25;
+  float lit = texture(shadowMap, vec3(lightSpace.xy, lightSpace.z - bias));
+  bool inside = all(greaterThanEqual(lightSpace, vec3(0.0))) && all(lessThanEqual(lightSpace, vec3(1.0)));
+  return inside ? lit : 1.0;
 }
+#ifdef LAMPS
+uniform highp usampler2D lampGrid;
+uniform vec3 lampGridArea;  // where cell (0, 0) starts on x and z, cells a metre
+#define MAX_LIGHTS 8
+// Every lamp's own place and aim, read per pixel; its colour and cone come from its look (the
+// game has two, headlights and street lamps), so a pixel reads a lamp's few own numbers only.
+uniform vec4 lampAt[MAX_LIGHTS];  // position, then the look
+uniform vec3 lampAim[MAX_LIGHTS];
+#define LAMP_LOOKS 4
+uniform vec3 lookColor[LAMP_LOOKS];
+uniform vec3 lookShape[LAMP_LOOKS];  // cos of the cone's edge, cos inside the edge, range
 // Headlights and street lamps: soft-edged cones that fade out over their range.
 vec3 lamps(vec3 n) {
+  ivec2 cell = ivec2(floor((worldPosition.xz - lampGridArea.xy) * lampGridArea.z));
+  cell = clamp(cell, ivec2(0), ivec2(LAMP_GRID_CELLS - 1));
+  uvec4 ids = texelFetch(lampGrid, cell, 0);
+  int count = int(ids.x != 255u) + int(ids.y != 255u) + int(ids.z != 255u) + int(ids.w != 255u);
   vec3 sum = vec3(0.0);
-  for (int i = 0; i < lightCount; ++i) {
-    vec3 toLight = lightPosition[i] - worldPosition;
+  for (int k = 0; k < count; ++k) {
+    int i = int(k == 0 ? ids.x : (k == 1 ? ids.y : (k == 2 ? ids.z : ids.w)));
+    vec4 at = lampAt[i];
+    float look = at.w;
+    vec3 color = look < 0.5 ? lookColor[0] : (look < 1.5 ? lookColor[1] : (look < 2.5 ? lookColor[2] : lookColor[3]));
+    vec3 shape = look < 0.5 ? lookShape[0] : (look < 1.5 ? lookShape[1] : (look < 2.5 ? lookShape[2] : lookShape[3]));
+    vec3 toLight = at.xyz - worldPosition;
     float d = length(toLight);
     vec3 l = toLight / max(d, 1e-4);
-    float cone = smoothstep(lightShape[i].x, lightShape[i].y, dot(-l, lightDirection[i]));
-    float fall = clamp(1.0 - d / lightShape[i].z, 0.0, 1.0);
+    float cone = smoothstep(shape.x, shape.y, dot(-l, lampAim[i]));
+    float fall = clamp(1.0 - d / shape.z, 0.0, 1.0);
     // Wrapped, so the road a beam grazes still shows the beam's pool.
     float facing = clamp(dot(n, l) * 0.7 + 0.3, 0.0, 1.0);
-    sum += lightColor[i] * facing * cone * fall * fall;
+    sum += color * facing * cone * fall * fall;
   }
   return sum;
 }
+#endif
 void main() {
   vec3 n = normalize(worldNormal);
-  float diffuse = max(dot(n, towardsSun), 0.0);
-  if (diffuse > 0.0) diffuse *= sunlit(n);
+  float diffuse = max(dot(n, towardsSun), 0.0) * sunlit(n);
   vec3 ambient = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5);
   vec3 base = baseColor.rgb;
   // A layer is whole across a face, so the branch never splits a triangle's mip choice.
   if (patternCoord.z >= 0.0) base *= texture(patterns, patternCoord).rgb * 2.0;
-  vec3 lit = base * (ambient + sunColor * diffuse + lamps(n)) + glow;
-  float d = length(worldPosition - eye) / fogDistance;
-  float fog = 1.0 - exp(-2.5 * d * d);
+  vec3 light = ambient + sunColor * diffuse;
+#ifdef LAMPS
+  light += lamps(n);
+#endif
+  vec3 lit = base * light + glow;
+  vec3 away = worldPosition - eye;
+  float fog = 1.0 - exp2(fogScale * dot(away, away));
   outColor = vec4(mix(lit, fogColor, fog), baseColor.a);
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
+// Depth only: the sun's shadow map, and the camera's depth before the lit pass. Its position is
+// the lit shader's, to the last bit.
+const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 4) in mat4 instanceModel;
-uniform mat4 lightViewProjection;
+uniform mat4 viewProjection;
+invariant gl_Position;
 void main() {
-  gl_Position = lightViewProjection * instanceModel * vec4(position, 1.0);
+  vec4 world = instanceModel * vec4(position, 1.0);
+  gl_Position = viewProjection * world;
 }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
+const char* const kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
 // One triangle over the screen at the far plane, drawn after the solid geometry so only the
 // pixels nothing covers look up the sky along their view ray.
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 ndc;
+uniform mat4 inverseViewProjection;
+// The far plane's point under the pixel, before the divide: linear across the screen.
+out vec4 far;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  ndc = p;
+  far = inverseViewProjection * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 ndc;
-uniform mat4 inverseViewProjection;
+in vec4 far;
 uniform vec3 eye;
 uniform vec3 zenith;
 uniform vec3 horizon;
@@ -137,7 +162,6 @@ uniform vec3 towardsSun;
 uniform vec3 sunColor;
 out vec4 outColor;
 void main() {
-  vec4 far = inverseViewProjection * vec4(ndc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - eye);
   float up = max(dir.y, 0.0);
   vec3 sky = mix(horizon, zenith, pow(up, 0.6));
@@ -154,14 +178,18 @@ layout(location = 5) in vec4 color;
 uniform mat4 viewProjection;
 uniform vec3 cameraRight;
 uniform vec3 cameraUp;
+uniform vec3 eye;
+uniform float fogScale;  // as the lit shader's
 out vec2 uv;
 out vec4 spriteColor;
-out vec3 worldPosition;
+// A sprite is a few metres across at most: its corners share the fog of its middle.
+out float fog;
 void main() {
   vec3 p = positionSize.xyz + (cameraRight * corner.x + cameraUp * corner.y) * positionSize.w;
   uv = corner.xy * 2.0;
   spriteColor = color;
-  worldPosition = p;
+  vec3 away = positionSize.xyz - eye;
+  fog = 1.0 - exp2(fogScale * dot(away, away));
   gl_Position = viewProjection * vec4(p, 1.0);
 }
 )";
@@ -169,16 +197,12 @@ void main() {
 const char* const kSpriteFragment = R"(#version 330 core
 in vec2 uv;
 in vec4 spriteColor;
-in vec3 worldPosition;
+in float fog;
 uniform vec3 fogColor;
-uniform float fogDistance;
-uniform vec3 eye;
 out vec4 outColor;
 void main() {
   float r = length(uv);
   if (r > 1.0) discard;
-  float d = length(worldPosition - eye) / fogDistance;
-  float fog = 1.0 - exp(-2.5 * d * d);
   outColor = vec4(mix(spriteColor.rgb, fogColor, fog), spriteColor.a * smoothstep(1.0, 0.5, r));
 }
 )";

@@ -8,8 +8,8 @@ constexpr int kMaxSpotLights = 8;
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
-extern const char* const kShadowVertex;
-extern const char* const kShadowFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kSpriteVertex;

@@ -30,8 +30,15 @@ ShapeGeometry unitBox() {
       u[(axis + 1) % 3] = 0.5f;
       w[(axis + 2) % 3] = 0.5f;
       glm::vec3 c = n * 0.5f;
-      triangle(g, n, c - u - w, c + u - w, c + u + w);
-      triangle(g, n, c - u - w, c + u + w, c - u + w);
+      // Counter-clockwise seen from outside: on a face looking down its axis, the other way
+      // round.
+      if (sign > 0.0f) {
+        triangle(g, n, c - u - w, c + u - w, c + u + w);
+        triangle(g, n, c - u - w, c + u + w, c - u + w);
+      } else {
+        triangle(g, n, c - u - w, c + u + w, c + u - w);
+        triangle(g, n, c - u - w, c - u + w, c + u + w);
+      }
     }
   }
   return g;
@@ -50,7 +57,7 @@ ShapeGeometry unitSphere() {
   for (int r = 0; r < kRings; ++r) {
     for (int s = 0; s < kSegments; ++s) {
       glm::vec3 p[4] = {at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1)};
-      for (int k : {0, 1, 2, 0, 2, 3})
+      for (int k : {0, 2, 1, 0, 3, 2})
         vertex(g, p[k] * 0.5f, p[k]);
     }
   }
@@ -68,7 +75,7 @@ ShapeGeometry unitCylinder() {
     glm::vec3 half(0.0f, 0.5f, 0.0f);
     glm::vec3 q[4] = {n0 * 0.5f - half, n1 * 0.5f - half, n1 * 0.5f + half, n0 * 0.5f + half};
     glm::vec3 n[4] = {n0, n1, n1, n0};
-    for (int k : {0, 1, 2, 0, 2, 3})
+    for (int k : {0, 2, 1, 0, 3, 2})
       vertex(g, q[k], n[k]);
   }
   return g;

@@ -1,6 +1,8 @@
 #pragma once
 
-// The unit shapes boxes, balls and capsules are drawn from, scaled to size per instance.
+// The unit shapes boxes, balls and capsules are drawn from, scaled to size per instance. Their
+// triangles wind counter-clockwise seen from outside, as the models' do, so the renderer can skip
+// the faces turned away.
 
 #include <cstdint>
 #include <vector>

@@ -37,6 +37,10 @@ struct WindowOptions {
   bool paced = true;
   // Off: emergency lights shine steadily instead of flashing.
   bool flashing = true;
+  // The 3D view's pixels along each side as a share of the window's (0.5 to 1), stretched
+  // over it; the widgets keep the window's own. Under 1 for a device too slow for the full
+  // picture.
+  float renderScale = 1.0f;
 };
 
 // The game in a window: the session's frame, then its sound, the 3D view and the widgets over
