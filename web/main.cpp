@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   WindowOptions options;
   // The game's log goes to the browser's console.
   options.run.echoLog = true;
-  BrowserPlayer player;
+  WindowPlayer player;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string_view name = argv[i];
     std::string_view value = argv[i + 1];

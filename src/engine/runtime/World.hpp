@@ -109,7 +109,6 @@ class World final : public ObjectSpace, public ScriptHost {
   // Who feeds the input phase: the window's events, a script or the autopilot; none samples
   // nothing.
   void setInputSource(InputSource* source) { inputSource_ = source; }
-  InputSource* inputSource() const { return inputSource_; }
   VehicleSettings vehicleSettings() { return VehicleSettings(&vehicleSettings_); }
 
   // Scene switching (used by the loader).

@@ -23,8 +23,7 @@ struct BrowserGame {
   WindowOptions options;
   const Registry* registry = nullptr;
   std::unique_ptr<WindowedGame> game;
-  BrowserPlayer makePlayer;
-  std::unique_ptr<InputSource> player;
+  WindowPlayer makePlayer;
   // The prefs database's statement count when the folder was last saved; a commit raises it.
   // From 0, so the first frame also saves a database file that opening has just created.
   std::size_t savedStatements = 0;
@@ -112,11 +111,7 @@ void start(const std::string& storageFailure) {
     ended(false);
     return;
   }
-  if (b.makePlayer) {
-    World& world = b.game->session().world();
-    b.player = b.makePlayer(*b.game, *world.inputSource());
-    world.setInputSource(b.player.get());
-  }
+  if (b.makePlayer) b.game->play(b.makePlayer);
   if (!storageFailure.empty())
     b.game->session().log().write("prefs: the browser keeps no saved progress (" + storageFailure +
                                   "); progress lasts until the page is closed");
@@ -153,7 +148,7 @@ GameSession* browserSession() {
   return state().game ? &state().game->session() : nullptr;
 }
 
-void runInBrowser(const WindowOptions& options, const Registry& registry, BrowserPlayer player) {
+void runInBrowser(const WindowOptions& options, const Registry& registry, WindowPlayer player) {
   BrowserGame& b = state();
   b.options = options;
   b.makePlayer = std::move(player);

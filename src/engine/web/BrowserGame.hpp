@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "engine/registry/Registry.hpp"
 #include "engine/window/WindowedGame.hpp"
 
@@ -16,12 +13,8 @@
 // onGameEnded(ok) when the game quits or cannot start, onTiltWanted(on) when the truck starts
 // or stops steering by tilt.
 //
-// With `player`, what it makes once the game is open feeds the input phase in the window's
-// place; it is handed the window's own input, to sample first.
-using BrowserPlayer =
-    std::function<std::unique_ptr<InputSource>(WindowedGame& game, InputSource& window)>;
-void runInBrowser(const WindowOptions& options, const Registry& registry,
-                  BrowserPlayer player = {});
+// With `player`, the game plays it once open (WindowedGame::play).
+void runInBrowser(const WindowOptions& options, const Registry& registry, WindowPlayer player = {});
 
 // The game's session once it is open; null before.
 GameSession* browserSession();

@@ -57,6 +57,7 @@ std::unique_ptr<WindowedGame> WindowedGame::open(const WindowOptions& o, const R
 WindowedGame::~WindowedGame() {
   device_.reset();
   if (session_) session_->world().setInputSource(nullptr);
+  player_.reset();
   input_.reset();
   ui_.reset();
   scene_.reset();
@@ -80,6 +81,11 @@ bool WindowedGame::advance(std::ostream& err) {
   // who turned the sound off hears nothing, not the first few milliseconds at full volume.
   if (!device_) device_ = std::make_unique<AudioDevice>(*mixer_, session_->log());
   return true;
+}
+
+void WindowedGame::play(const WindowPlayer& player) {
+  player_ = player(*this, *input_);
+  session_->world().setInputSource(player_.get());
 }
 
 bool WindowedGame::frame(std::ostream& err, bool capture) {
@@ -115,15 +121,9 @@ bool WindowedGame::frame(std::ostream& err, bool capture) {
 
 int runWindowed(const WindowOptions& o, const Registry& registry, std::ostream& out,
                 std::ostream& err, const WindowPlayer& player) {
-  // Declared before the game, so it goes after it: the game's end clears the world's input.
-  std::unique_ptr<InputSource> played;
   std::unique_ptr<WindowedGame> game = WindowedGame::open(o, registry, err);
   if (!game) return 1;
-  World& world = game->session().world();
-  if (player) {
-    played = player(*game, *world.inputSource());
-    world.setInputSource(played.get());
-  }
+  if (player) game->play(player);
   const bool shot = o.frameLimit && o.screenshot.has_value();
   long frames = 0;
   while (!o.frameLimit || frames < o.run.frames) {

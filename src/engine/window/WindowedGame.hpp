@@ -43,6 +43,13 @@ struct WindowOptions {
   float renderScale = 1.0f;
 };
 
+class WindowedGame;
+
+// Made once the game is open, a player's input in the window's place: it is handed the
+// window's own input, to sample first.
+using WindowPlayer =
+    std::function<std::unique_ptr<InputSource>(WindowedGame& game, InputSource& window)>;
+
 // The game in a window: the session's frame, then its sound, the 3D view and the widgets over
 // it.
 class WindowedGame {
@@ -61,6 +68,8 @@ class WindowedGame {
   // Input, the world's frame and its sound, without drawing: a browser frame that owes the
   // game several steps draws only the last. False once the game has ended, as frame().
   bool advance(std::ostream& err);
+  // From now on `player` feeds the input phase in the window's place; the game keeps it.
+  void play(const WindowPlayer& player);
   // The last frame captured.
   const FramePixels& lastFrame() const { return lastFrame_; }
   // The widgets as they are drawn now, in drawable pixels.
@@ -83,16 +92,13 @@ class WindowedGame {
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<ScriptedEvents> events_;
   std::unique_ptr<SdlInput> input_;
+  // What play() made, sampling input_ first.
+  std::unique_ptr<InputSource> player_;
   std::unique_ptr<SoundSystem> sound_;
   std::unique_ptr<AudioDevice> device_;
   FramePixels lastFrame_;
   std::chrono::steady_clock::time_point nextFrame_;
 };
-
-// Made once the game is open, a player's input in the window's place: it is handed the
-// window's own input, to sample first.
-using WindowPlayer =
-    std::function<std::unique_ptr<InputSource>(WindowedGame& game, InputSource& window)>;
 
 // Plays until the game quits, the window closes or the frame limit is reached; with `player`,
 // the player plays too. A screenshot run draws only its last second: drawing changes nothing
