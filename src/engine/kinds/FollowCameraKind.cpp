@@ -12,6 +12,9 @@ const ComponentKind& FollowCameraKind() {
           .number("smoothing", &FollowCameraData::smoothing, "per second",
                   {Range::Low::AtLeast, 0.0f, std::nullopt, true})
           .flag("orbit", &FollowCameraData::orbit)
+          .number("recenterAfter", &FollowCameraData::recenterAfter, "s",
+                  {Range::Low::AtLeast, 0.0f, std::nullopt, true})
+          .positive("recenter", &FollowCameraData::recenter, "per second")
           .build();
   return kind;
 }

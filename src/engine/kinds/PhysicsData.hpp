@@ -26,6 +26,10 @@ struct FollowCameraData {
   // Turned by its own rotation (a look-around script) instead of the target's heading: it
   // keeps `distance` from the looked-at point, straight back along its own view.
   bool orbit = false;
+  // An orbiting camera swings back behind a target that stands still once no script has turned
+  // it for this long (0: never), at `recenter` per second.
+  float recenterAfter = 0.0f;  // seconds
+  float recenter = 2.0f;       // per second
 };
 
 // The firefighter on foot: an upright capsule whose bottom is the object's origin, walked by

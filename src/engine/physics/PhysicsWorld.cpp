@@ -72,8 +72,8 @@ struct PhysicsWorld::Mirror {
   bool active = false;
   bool dead = false;
   bool camera = false;
-  // An orbiting follow camera has turned to its target once.
-  bool orbitPlaced = false;
+  // An orbiting follow camera's memory of its last frame.
+  OrbitState orbit;
   bool warned = false;
   // A static collider or an empty mirror: followed only when its object changed.
   bool resting = false;
@@ -148,7 +148,7 @@ void PhysicsWorld::step(World& world, float scaledSeconds) {
     if (!m->active) continue;
     const ObjectComponents* c = world.componentsOf(m->id);
     if (c != nullptr && c->get<FollowCameraData>())
-      followTarget(world, m->id, *c->get<FollowCameraData>(), scaledSeconds, m->orbitPlaced);
+      followTarget(world, m->id, *c->get<FollowCameraData>(), scaledSeconds, m->orbit);
   }
 }
 

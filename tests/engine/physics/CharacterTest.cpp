@@ -127,3 +127,59 @@ TEST_F(PhysicsTest, AnOrbitingCameraStartsBehindTheFirefighterAndCirclesHimAsItT
   steps(60);
   expectOrbit({0.0f, 0.0f, -1.0f}, "after a walk");
 }
+
+// On foot the look camera swings back behind a firefighter who stands still once the player has
+// left it alone a while, so his jet goes into the screen; never while he walks or it is dragged.
+TEST_F(PhysicsTest, AnOrbitingCameraLeftAloneSwingsBehindAFirefighterWhoStandsStill) {
+  ground();
+  SceneObject stick;
+  SceneObject f = firefighter({0.0f, 0.0f, 0.0f}, stick);
+  f.setEulerAngles({0.0f, 90.0f, 0.0f});  // facing +x
+  SceneObject cam = world_.createObject("LookCam");
+  cam.setEulerAngles({20.0f, 0.0f, 0.0f});
+  FollowCameraData d;
+  d.target = f;
+  d.smoothing = 0.0f;
+  d.orbit = true;
+  d.recenterAfter = 1.0f;
+  d.recenter = 4.0f;
+  world_.components(cam)->set(d);
+  auto yawBehind = [&] {
+    Vec3 a = cam.forward();
+    Vec3 he = f.forward();
+    return toDegrees(std::acos(std::clamp(
+        dot(normalize(Vec3{a.x, 0.0f, a.z}), normalize(Vec3{he.x, 0.0f, he.z})), -1.0f, 1.0f)));
+  };
+  steps(30);  // placed behind him, settled on the ground
+  ASSERT_LT(yawBehind(), 0.1f);
+
+  // Dragged a quarter turn, then a look-around script writes its zero turn back every frame.
+  cam.setEulerAngles(cam.eulerAngles() + Vec3{0.0f, 90.0f, 0.0f});
+  for (int i = 0; i < 54; ++i) {
+    steps(1);
+    cam.setEulerAngles(cam.eulerAngles());
+  }
+  EXPECT_NEAR(yawBehind(), 90.0f, 0.5f) << "left alone under a second: it stays turned";
+  for (int i = 0; i < 120; ++i) {
+    steps(1);
+    cam.setEulerAngles(cam.eulerAngles());
+  }
+  EXPECT_LT(yawBehind(), 2.0f) << "left alone: behind him again";
+  EXPECT_NEAR(toDegrees(std::asin(-cam.forward().y)), 20.0f, 0.05f) << "its own pitch kept";
+
+  // Dragged a little every frame: the player is looking round, it never swings back.
+  cam.setEulerAngles(cam.eulerAngles() + Vec3{0.0f, 60.0f, 0.0f});
+  for (int i = 0; i < 180; ++i) {
+    steps(1);
+    cam.setEulerAngles(cam.eulerAngles() + Vec3{0.0f, 0.05f, 0.0f});
+  }
+  EXPECT_GT(yawBehind(), 66.0f) << "while dragged: 60 degrees and 9 more, none taken back";
+
+  // Walking: behind a walker it would chase a sideways stick round in circles.
+  Joystick(stick).setVerticalSpeed(5.0f);
+  physics_.setWalkInput(world_, 0.0f, 1.0f);
+  steps(10);
+  float walking = yawBehind();
+  steps(180);
+  EXPECT_NEAR(yawBehind(), walking, 1.0f) << "while he walks";
+}
