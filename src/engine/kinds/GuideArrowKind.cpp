@@ -10,6 +10,7 @@ const ComponentKind& GuideArrowKind() {
                  "'carriers' must list the objects the arrow rides over")
           .links("targets", &GuideArrowData::targets,
                  "'targets' must list the goals the arrow points at, in order")
+          .text("targetTag", &GuideArrowData::targetTag)
           .number("height", &GuideArrowData::height, "m",
                   {Range::Low::AtLeast, 0.0f, std::nullopt, false})
           .link("label", &GuideArrowData::label)

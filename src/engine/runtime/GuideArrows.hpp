@@ -21,4 +21,6 @@ class GuideArrows {
   uint64_t seen_ = std::numeric_limits<uint64_t>::max();
   // Objects carrying a guide arrow, in scene order.
   std::vector<ObjectId> arrows_;
+  // Per arrow, the objects tagged its `targetTag`, in scene order.
+  std::vector<std::vector<ObjectId>> tagged_;
 };

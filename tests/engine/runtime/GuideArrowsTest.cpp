@@ -138,6 +138,37 @@ TEST_F(GuideArrowsTest, RidesOverTheFirstActiveCarrierAndPointsAtTheFirstActiveG
   EXPECT_EQ(dumped["label"], "HUD/GuideText");
 }
 
+// Past its listed goals the arrow turns to the nearest active object with its tag, a goal the
+// level made as it played (a spawned fire's zone) among them; never to an inactive template.
+TEST_F(GuideArrowsTest, PastItsListTheArrowFindsTheNearestTaggedGoalCopiesIncluded) {
+  ASSERT_TRUE(load(R"({"name": "Rider"},
+          {"name": "Listed", "position": [0, 0, 5]},
+          {"name": "Templates", "active": false, "children": [
+             {"name": "Spot", "tag": "spot", "position": [3, 0, 0]}]},
+          {"name": "FarSpot", "tag": "spot", "position": [0, 0, -30]},
+          {"name": "HUD", "children": [{"name": "GuideText", "components": {"Text": {}}}]},
+          {"name": "Arrow", "components": {"GuideArrow": {
+             "carriers": ["Rider"], "targets": ["Listed"], "targetTag": "spot",
+             "label": "HUD/GuideText", "model": "models/pumper.glb"}}})"));
+  world_.step();
+  EXPECT_EQ(label(), "5 m") << "the list first";
+  at("Listed").setActive(false);
+  world_.step();
+  EXPECT_EQ(label(), "30 m") << "the tagged one, the template's left out";
+  EXPECT_TRUE(near(pointing("Arrow"), {0, 0, -1}));
+  SceneObject spot = at("Templates/Spot");
+  SceneObject copy(&world_, world_.copy(spot.id(), {{12, 0, 0}, {}}));
+  world_.step();
+  world_.step();
+  EXPECT_EQ(label(), "12 m") << "a copy made as the level plays, nearer";
+  EXPECT_TRUE(near(pointing("Arrow"), {1, 0, 0}));
+  copy.setActive(false);
+  at("FarSpot").setActive(false);
+  world_.step();
+  EXPECT_EQ(label(), "") << "none left";
+  EXPECT_FALSE(arrow("Arrow").shown);
+}
+
 // A copied kit's arrow rides over the copied rider; links outside the kit stay.
 TEST_F(GuideArrowsTest, ACopyRidesOverItsOwnCopiedCarrier) {
   ASSERT_TRUE(load(R"({"name": "Goal", "position": [0, 0, 50]},
