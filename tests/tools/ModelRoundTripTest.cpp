@@ -304,7 +304,7 @@ TEST(ModelRoundTrip, LevelPiecesHaveTheirSizeAndStandOnTheGround) {
       {"garage_door", {3.9f, 3.9f, 0.05f}, {4.1f, 4.1f, 0.3f}},
       {"debris", {1.5f, 0.5f, 1.5f}, {2.6f, 1.5f, 2.6f}},
       {"drop_point", {2.4f, 0.02f, 2.4f}, {2.6f, 0.1f, 2.6f}},
-      {"guide_arrow", {1.4f, 0.1f, 1.4f}, {1.6f, 0.4f, 1.6f}},
+      {"guide_arrow", {1.4f, 0.9f, 1.2f}, {1.6f, 1.1f, 1.4f}},  // dipped 35 degrees
       {"fence", {5.9f, 1.9f, 0.1f}, {6.1f, 2.2f, 0.4f}},
   };
   for (const Piece& piece : pieces) {

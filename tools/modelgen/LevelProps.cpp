@@ -239,8 +239,9 @@ DraftModel dropPoint() {
   return model;
 }
 
-// A chevron 1.5 m long pointing +z, lying flat so it reads from the chase camera above and
-// behind; it glows a little so it still shows at night.
+// A chevron 1.5 m long pointing +z, its tip dipped so it reads both from the chase camera above
+// the truck and from the look camera on foot, which sees it from nearly its own height; it
+// glows a little so it still shows at night.
 DraftModel guideArrow() {
   constexpr float kHalf = 0.75f;
   DraftModel model("guide_arrow");
@@ -253,8 +254,13 @@ DraftModel guideArrow() {
       p = {p.x * scale, p.y * scale + shift};
     return outline;
   };
-  mesh.extrude(chevron(1.0f, 0.0f), Axis::Y, 0.0f, 0.2f, model.material(palette::guideAmber));
-  mesh.extrude(chevron(0.7f, -0.02f), Axis::Y, 0.2f, 0.23f, model.material(palette::guideYellow));
+  constexpr float kDipDegrees = 35.0f;
+  // Raised by as much as the tip dips, so the model still stands on y = 0.
+  float lift = kHalf * std::sin(toRadians(kDipDegrees));
+  mesh.placed({0.0f, lift, 0.0f}, angleAxis(kDipDegrees, Vec3::right()), [&] {
+    mesh.extrude(chevron(1.0f, 0.0f), Axis::Y, 0.0f, 0.2f, model.material(palette::guideAmber));
+    mesh.extrude(chevron(0.7f, -0.02f), Axis::Y, 0.2f, 0.23f, model.material(palette::guideYellow));
+  });
   return model;
 }
 
