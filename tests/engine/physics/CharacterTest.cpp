@@ -92,6 +92,21 @@ TEST_F(PhysicsTest, WalkWithoutACharacterSaysSo) {
   EXPECT_THAT(log_.lines(), Contains("physics: walk: no character has a joystick to deflect"));
 }
 
+namespace {
+
+// An orbiting follow camera pitched down 20 degrees on `target`, rigid so poses are exact.
+SceneObject lookCamera(World& world, SceneObject target, FollowCameraData d) {
+  SceneObject cam = world.createObject("LookCam");
+  cam.setEulerAngles({20.0f, 0.0f, 0.0f});
+  d.target = target;
+  d.smoothing = 0.0f;
+  d.orbit = true;
+  world.components(cam)->set(d);
+  return cam;
+}
+
+}  // namespace
+
 // The look camera on foot: a follow camera turned by its own rotation, as a look-around script
 // turns it, circling the point above the firefighter.
 TEST_F(PhysicsTest, AnOrbitingCameraStartsBehindTheFirefighterAndCirclesHimAsItTurns) {
@@ -99,15 +114,10 @@ TEST_F(PhysicsTest, AnOrbitingCameraStartsBehindTheFirefighterAndCirclesHimAsItT
   SceneObject stick;
   SceneObject f = firefighter({3.0f, 0.0f, 2.0f}, stick);
   f.setEulerAngles({0.0f, 90.0f, 0.0f});  // facing +x
-  SceneObject cam = world_.createObject("LookCam");
-  cam.setEulerAngles({20.0f, 0.0f, 0.0f});
   FollowCameraData d;
-  d.target = f;
   d.distance = 7.0f;
   d.lookHeight = 1.5f;
-  d.smoothing = 0.0f;  // rigid, so the pose is exact
-  d.orbit = true;
-  world_.components(cam)->set(d);
+  SceneObject cam = lookCamera(world_, f, d);
   auto expectOrbit = [&](Vec3 heading, const char* what) {
     Vec3 look = f.position() + Vec3::up() * 1.5f;
     EXPECT_NEAR(distance(cam.position(), look), 7.0f, 1e-3f) << what;
@@ -135,15 +145,10 @@ TEST_F(PhysicsTest, AnOrbitingCameraLeftAloneSwingsBehindAFirefighterWhoStandsSt
   SceneObject stick;
   SceneObject f = firefighter({0.0f, 0.0f, 0.0f}, stick);
   f.setEulerAngles({0.0f, 90.0f, 0.0f});  // facing +x
-  SceneObject cam = world_.createObject("LookCam");
-  cam.setEulerAngles({20.0f, 0.0f, 0.0f});
   FollowCameraData d;
-  d.target = f;
-  d.smoothing = 0.0f;
-  d.orbit = true;
   d.recenterAfter = 1.0f;
   d.recenter = 4.0f;
-  world_.components(cam)->set(d);
+  SceneObject cam = lookCamera(world_, f, d);
   auto yawBehind = [&] {
     Vec3 a = cam.forward();
     Vec3 he = f.forward();
