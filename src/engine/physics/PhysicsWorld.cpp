@@ -11,6 +11,7 @@
 #include "engine/physics/FollowCamera.hpp"
 #include "engine/physics/ParticleSystem.hpp"
 #include "engine/physics/Traffic.hpp"
+#include "engine/physics/TriggerBoxPair.hpp"
 #include "engine/runtime/World.hpp"
 
 namespace {
@@ -56,6 +57,8 @@ btDefaultCollisionConstructionInfo poolSizes() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = 256;
   info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  // Room in the pool for our own algorithm too (Bullet's largest is larger still).
+  info.m_customCollisionAlgorithmMaxElementSize = sizeof(TriggerBoxPair);
   return info;
 }
 
@@ -106,7 +109,9 @@ PhysicsWorld::PhysicsWorld(Log& log)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
       ghostPairs_(std::make_unique<btGhostPairCallback>()),
-      filter_(std::make_unique<OwnerFilter>()) {
+      filter_(std::make_unique<OwnerFilter>()),
+      boxBox_(std::make_unique<TriggerBoxPair::CreateFunc>()) {
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxBox_.get());
   world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Static bodies sleep; only what moves needs its bounds refreshed every step.
   world_->setForceUpdateAllAabbs(false);

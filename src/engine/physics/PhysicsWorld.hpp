@@ -105,6 +105,8 @@ class PhysicsWorld final : public PhysicsHook {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btGhostPairCallback> ghostPairs_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  // Box against box, with a trigger pair's idle steps left out.
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> boxBox_;
   TriggerTracker tracker_;
 
   std::vector<std::unique_ptr<Mirror>> mirrors_;
