@@ -211,9 +211,18 @@ void StaticBatchBroadphase::rayTestGroups(const btVector3& from, const btVector3
 void StaticBatchBroadphase::rayTestAny(const btVector3& from, const btVector3& to,
                                        btBroadphaseRayCallback& ray, int groups) {
   btVector3 bounds[2];
+  // A box clear of the ray's bounds by more than rounding could cross fails the slab test
+  // too; telling so takes fewer steps than the test.
+  btVector3 lo = from;
+  btVector3 hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  const btVector3 margin(kRayMargin, kRayMargin, kRayMargin);
+  const btDbvtVolume near = btDbvtVolume::FromMM(lo - margin, hi + margin);
   // Every proxy of the moving tree is on one of the stage lists below the resting one.
   for (int stage = 0; stage < STAGECOUNT; ++stage) {
     for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1]) {
+      if (!Intersect(p->leaf->volume, near)) continue;
       bounds[0] = p->leaf->volume.Mins();
       bounds[1] = p->leaf->volume.Maxs();
       btScalar tmin = 1.0f;

@@ -35,7 +35,9 @@
 //   settle into it).
 // A ray that only asks whether it meets anything (rayTestAny) gets the same answer in any
 // order: until its first hit every proxy meets it as it would have. It is offered the moving
-// proxies from Bullet's lists of them, no tree walked, and stops at its first hit.
+// proxies from Bullet's lists of them, no tree walked, and stops at its first hit; a proxy
+// whose bounds lie clear of the ray's (by more than rounding could cross) fails the slab test
+// and is passed over before it.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
