@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -13,29 +14,26 @@ bool sameBits(const T& x, const T& y) {
   return std::memcmp(&x, &y, sizeof(T)) == 0;
 }
 
-// Every field Bullet's step reads or writes, bit for bit; the age is left out.
-bool samePoint(const btManifoldPoint& x, const btManifoldPoint& y) {
-  return sameBits(x.m_localPointA, y.m_localPointA) && sameBits(x.m_localPointB, y.m_localPointB) &&
-         sameBits(x.m_positionWorldOnB, y.m_positionWorldOnB) &&
-         sameBits(x.m_positionWorldOnA, y.m_positionWorldOnA) &&
-         sameBits(x.m_normalWorldOnB, y.m_normalWorldOnB) &&
-         sameBits(x.m_distance1, y.m_distance1) &&
-         sameBits(x.m_combinedFriction, y.m_combinedFriction) &&
-         sameBits(x.m_combinedRollingFriction, y.m_combinedRollingFriction) &&
-         sameBits(x.m_combinedSpinningFriction, y.m_combinedSpinningFriction) &&
-         sameBits(x.m_combinedRestitution, y.m_combinedRestitution) && x.m_partId0 == y.m_partId0 &&
-         x.m_partId1 == y.m_partId1 && x.m_index0 == y.m_index0 && x.m_index1 == y.m_index1 &&
-         x.m_userPersistentData == y.m_userPersistentData &&
-         x.m_contactPointFlags == y.m_contactPointFlags &&
-         sameBits(x.m_appliedImpulse, y.m_appliedImpulse) && sameBits(x.m_prevRHS, y.m_prevRHS) &&
-         sameBits(x.m_appliedImpulseLateral1, y.m_appliedImpulseLateral1) &&
-         sameBits(x.m_appliedImpulseLateral2, y.m_appliedImpulseLateral2) &&
-         sameBits(x.m_contactMotion1, y.m_contactMotion1) &&
-         sameBits(x.m_contactMotion2, y.m_contactMotion2) &&
-         sameBits(x.m_contactCFM, y.m_contactCFM) && sameBits(x.m_contactERP, y.m_contactERP) &&
-         sameBits(x.m_frictionCFM, y.m_frictionCFM) &&
-         sameBits(x.m_lateralFrictionDir1, y.m_lateralFrictionDir1) &&
-         sameBits(x.m_lateralFrictionDir2, y.m_lateralFrictionDir2);
+// The point's fields in three runs with no padding inside (the age left out between the
+// second and the third, and any padding at the end).
+using Point = btManifoldPoint;
+constexpr size_t kRunA = offsetof(Point, m_index1) + sizeof(int);
+constexpr size_t kRunB = offsetof(Point, m_userPersistentData);
+constexpr size_t kRunBEnd = offsetof(Point, m_lifeTime);
+constexpr size_t kRunC = offsetof(Point, m_lateralFrictionDir1);
+constexpr size_t kRunCEnd = offsetof(Point, m_lateralFrictionDir2) + sizeof(btVector3);
+static_assert(offsetof(Point, m_localPointA) == 0 &&
+              kRunA == 5 * sizeof(btVector3) + 5 * sizeof(btScalar) + 4 * sizeof(int));
+static_assert(kRunBEnd - kRunB == sizeof(void*) + sizeof(int) + 9 * sizeof(btScalar));
+static_assert(kRunCEnd - kRunC == 2 * sizeof(btVector3));
+
+// Every field Bullet's step reads or writes, bit for bit.
+bool samePoint(const Point& x, const Point& y) {
+  const auto* a = reinterpret_cast<const unsigned char*>(&x);
+  const auto* b = reinterpret_cast<const unsigned char*>(&y);
+  return std::memcmp(a, b, kRunA) == 0 &&
+         std::memcmp(a + kRunB, b + kRunB, kRunBEnd - kRunB) == 0 &&
+         std::memcmp(a + kRunC, b + kRunC, kRunCEnd - kRunC) == 0;
 }
 
 bool hasTrigger(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
