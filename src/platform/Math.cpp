@@ -19,6 +19,9 @@ float wrapDegrees(float d) {
 Quat angleAxis(float degrees, Vec3 axis) {
   Vec3 a = normalize(axis);
   float half = degrees * kDegToRad * 0.5f;
+  // No turn, as sin and cos give it (a zero keeps its sign), without calling them: most
+  // Euler rotations turn about one axis only.
+  if (half == 0.0f) return {1.0f, a.x * half, a.y * half, a.z * half};
   float s = std::sin(half);
   return {std::cos(half), a.x * s, a.y * s, a.z * s};
 }
