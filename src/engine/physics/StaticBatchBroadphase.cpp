@@ -49,6 +49,37 @@ struct RayTester : btDbvt::ICollide {
 // Room around a ray that its slab tests' rounding cannot cross, units.
 constexpr btScalar kRayMargin = 0.25f;
 
+// A box clear of these bounds around a ray fails the slab test (rounding cannot cross the
+// margin); telling so takes fewer steps than the test.
+btDbvtVolume rayBounds(const btVector3& from, const btVector3& to) {
+  btVector3 lo = from;
+  btVector3 hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  const btVector3 margin(kRayMargin, kRayMargin, kRayMargin);
+  return btDbvtVolume::FromMM(lo - margin, hi + margin);
+}
+
+// Whether Bullet's walk of a tree meets leaf a before leaf b: where their ways part, it
+// takes the second child first.
+bool walksBefore(const btDbvtNode* a, const btDbvtNode* b) {
+  int da = 0;
+  int db = 0;
+  for (const btDbvtNode* n = a; n->parent != nullptr; n = n->parent)
+    ++da;
+  for (const btDbvtNode* n = b; n->parent != nullptr; n = n->parent)
+    ++db;
+  for (; da > db; --da)
+    a = a->parent;
+  for (; db > da; --db)
+    b = b->parent;
+  while (a->parent != b->parent) {
+    a = a->parent;
+    b = b->parent;
+  }
+  return a == a->parent->childs[1];
+}
+
 size_t reversedBits(size_t i, int bits) {
   size_t r = 0;
   for (int b = 0; b < bits; ++b, i >>= 1)
@@ -173,15 +204,34 @@ void StaticBatchBroadphase::gather(Neighbourhood& near, const btVector3& lo, con
   }
 }
 
+void StaticBatchBroadphase::rayTestMoving(const btVector3& from, const btVector3& to,
+                                          btBroadphaseRayCallback& ray) {
+  met_.clear();
+  const btDbvtVolume near = rayBounds(from, to);
+  btVector3 bounds[2];
+  for (int stage = 0; stage < STAGECOUNT; ++stage) {
+    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1]) {
+      if (!Intersect(p->leaf->volume, near)) continue;
+      bounds[0] = p->leaf->volume.Mins();
+      bounds[1] = p->leaf->volume.Maxs();
+      btScalar tmin = 1.0f;
+      if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f,
+                     ray.m_lambda_max))
+        met_.push_back(p->leaf);
+    }
+  }
+  if (met_.size() > 1) std::sort(met_.begin(), met_.end(), walksBefore);
+  for (const btDbvtNode* leaf : met_)
+    ray.process(static_cast<btBroadphaseProxy*>(leaf->data));
+}
+
 void StaticBatchBroadphase::rayTestGroups(const btVector3& from, const btVector3& to,
                                           btBroadphaseRayCallback& ray, int groups,
                                           Neighbourhood* near) {
   RayTester tester(ray);
   const btVector3 none(0.0f, 0.0f, 0.0f);
   btAlignedObjectArray<const btDbvtNode*>& stack = m_rayTestStacks[0];
-  m_sets[DYNAMIC_SET].rayTestInternal(m_sets[DYNAMIC_SET].m_root, from, to,
-                                      ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max,
-                                      none, none, stack, tester);
+  rayTestMoving(from, to, ray);
   if (!restsAny(groups)) return;
   if (near == nullptr) {
     m_sets[FIXED_SET].rayTestInternal(m_sets[FIXED_SET].m_root, from, to, ray.m_rayDirectionInverse,
@@ -211,14 +261,7 @@ void StaticBatchBroadphase::rayTestGroups(const btVector3& from, const btVector3
 void StaticBatchBroadphase::rayTestAny(const btVector3& from, const btVector3& to,
                                        btBroadphaseRayCallback& ray, int groups) {
   btVector3 bounds[2];
-  // A box clear of the ray's bounds by more than rounding could cross fails the slab test
-  // too; telling so takes fewer steps than the test.
-  btVector3 lo = from;
-  btVector3 hi = from;
-  lo.setMin(to);
-  hi.setMax(to);
-  const btVector3 margin(kRayMargin, kRayMargin, kRayMargin);
-  const btDbvtVolume near = btDbvtVolume::FromMM(lo - margin, hi + margin);
+  const btDbvtVolume near = rayBounds(from, to);
   // Every proxy of the moving tree is on one of the stage lists below the resting one.
   for (int stage = 0; stage < STAGECOUNT; ++stage) {
     for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1]) {

@@ -23,6 +23,9 @@
 // mostly static boxes that a traffic car's ray never stops at, and a wheel's short ray meets
 // only the few boxes under the truck. The walk below meets the same proxies in the same order,
 // so every hit, down to which of two equally near boxes wins, is Bullet's:
+// - the moving tree is not walked: its leaves are read from Bullet's stage lists, those the
+//   slab test passes for put in the tree's walking order (where two leaves' ways part, the
+//   right child first) and offered in it;
 // - the resting tree is left out when none of its proxies is in a group the ray stops at
 //   (counted per group bit as proxies come and go);
 // - with a neighbourhood, the resting leaves are read from a list of those overlapping some
@@ -85,6 +88,8 @@ class StaticBatchBroadphase final : public btDbvtBroadphase {
   void countResting(const btBroadphaseProxy* proxy, int by);
   bool restsAny(int groups) const;
   void gather(Neighbourhood& near, const btVector3& lo, const btVector3& hi);
+  // Bullet's walk of the moving tree for a ray, from the stage lists.
+  void rayTestMoving(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray);
 
   bool batching_ = false;
   std::vector<btDbvtProxy*> held_;
@@ -93,4 +98,6 @@ class StaticBatchBroadphase final : public btDbvtBroadphase {
   // Counts the resting tree's changes of shape or content.
   uint64_t restingVersion_ = 1;
   std::vector<const btDbvtNode*> stack_;
+  // The moving leaves a ray meets.
+  std::vector<const btDbvtNode*> met_;
 };

@@ -345,6 +345,26 @@ TEST_F(Rays, MeetWhatBulletsWalkMeetsInItsOrder) {
       << "wheel rays meet tiles at one height, which one wins hangs on order";
 }
 
+// A queue of cars along a ray, shuffled among themselves, so that the ray meets many leaves of
+// a tree of moving proxies that Bullet keeps reshaping; the order it meets them in is Bullet's.
+TEST_F(Rays, MeetManyMovingThingsInBulletsOrder) {
+  std::vector<btCollisionObject*> cars;
+  for (int i = 0; i < 14; ++i)
+    cars.push_back(&add({i * 2.5f, 0.8f, 30.0f + (i % 3) * 0.4f}, {1.0f, 0.7f, 2.0f},
+                        btBroadphaseProxy::KinematicFilter));
+  for (int t = 0; t < 20; ++t) {
+    SCOPED_TRACE(t);
+    for (int i = 0; i < 14; ++i) {
+      float x = static_cast<float>((i * 5 + t * 3) % 14) * 2.5f + 0.1f * static_cast<float>(t);
+      if ((i + t) % 4 != 0) place(*cars[static_cast<size_t>(i)], {x, 0.8f, 30.0f + (i % 3) * 0.4f});
+    }
+    step();
+    EXPECT_GE(expectSameWalks({-3.0f, 0.8f, 30.2f}, {40.0f, 0.9f, 30.3f}, kTraffic, false).size(),
+              8u);
+    expectSameWalks({-3.0f, 3.0f, 29.0f}, {40.0f, -0.5f, 31.0f}, kWheel, true);
+  }
+}
+
 // A ray asking only whether it meets anything is offered nothing more once it refuses.
 TEST_F(Rays, AnyStopsAtTheFirstRefusal) {
   struct First : Recorder {
