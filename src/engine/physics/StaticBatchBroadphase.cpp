@@ -29,6 +29,18 @@ struct PairFinder : btDbvt::ICollide {
   btDbvtProxy* proxy;
 };
 
+// Bullet's tree collider: pairs two leaves' proxies, in the order the walk hands them over.
+struct TreeCollider : btDbvt::ICollide {
+  explicit TreeCollider(btDbvtBroadphase& bp) : bp(bp) {}
+  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+    if (a == b) return;
+    bp.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data),
+                                       static_cast<btDbvtProxy*>(b->data));
+    ++bp.m_newpairs;
+  }
+  btDbvtBroadphase& bp;
+};
+
 // The head of one of Bullet's stage lists, linked through links[0] (back) and links[1].
 void prepend(btDbvtProxy* item, btDbvtProxy*& list) {
   item->links[0] = nullptr;
@@ -36,6 +48,19 @@ void prepend(btDbvtProxy* item, btDbvtProxy*& list) {
   if (list != nullptr) list->links[0] = item;
   list = item;
 }
+
+void unlink(btDbvtProxy* item, btDbvtProxy*& list) {
+  if (item->links[0] != nullptr) {
+    item->links[0]->links[1] = item->links[1];
+  } else {
+    list = item->links[1];
+  }
+  if (item->links[1] != nullptr) item->links[1]->links[0] = item->links[0];
+}
+
+// How far past a moving proxy's bounds the resting leaves around it are listed, units: a
+// car's length or so of driving before they are listed again.
+constexpr btScalar kMovingReach = 3.0f;
 
 // Hands a leaf's proxy to a ray, as Bullet's broadphase does.
 struct RayTester : btDbvt::ICollide {
@@ -110,6 +135,7 @@ btBroadphaseProxy* StaticBatchBroadphase::createProxy(const btVector3& aabbMin,
 
 void StaticBatchBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  around_.erase(proxy);
   if (proxy->leaf != nullptr) {
     if (proxy->stage == STAGECOUNT) countResting(proxy, -1);
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
@@ -124,6 +150,10 @@ void StaticBatchBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatch
 void StaticBatchBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
                                     const btVector3& aabbMax, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->leaf != nullptr && proxy->stage != STAGECOUNT && !m_deferedcollide) {
+    move(proxy, aabbMin, aabbMax);
+    return;
+  }
   if (proxy->leaf != nullptr) {
     bool resting = proxy->stage == STAGECOUNT;
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
@@ -133,6 +163,48 @@ void StaticBatchBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3
   }
   proxy->m_aabbMin = aabbMin;
   proxy->m_aabbMax = aabbMax;
+}
+
+// btDbvtBroadphase::setAabb for a proxy of the moving tree, step for step, but for the walk
+// of the resting tree: its leaves that the new bounds overlap are read from a neighbourhood of
+// the proxy's, in the walk's order.
+void StaticBatchBroadphase::move(btDbvtProxy* proxy, const btVector3& aabbMin,
+                                 const btVector3& aabbMax) {
+  btDbvtVolume aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  bool collide = false;
+  ++m_updates_call;
+  if (Intersect(proxy->leaf->volume, aabb)) {
+    const btVector3 delta = aabbMin - proxy->m_aabbMin;
+    btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+    if (delta[0] < 0) velocity[0] = -velocity[0];
+    if (delta[1] < 0) velocity[1] = -velocity[1];
+    if (delta[2] < 0) velocity[2] = -velocity[2];
+    if (m_sets[DYNAMIC_SET].update(proxy->leaf, aabb, velocity, gDbvtMargin)) {
+      ++m_updates_done;
+      collide = true;
+    }
+  } else {
+    m_sets[DYNAMIC_SET].update(proxy->leaf, aabb);
+    ++m_updates_done;
+    collide = true;
+  }
+  unlink(proxy, m_stageRoots[proxy->stage]);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  proxy->stage = m_stageCurrent;
+  prepend(proxy, m_stageRoots[m_stageCurrent]);
+  if (!collide) return;
+  m_needcleanup = true;
+  TreeCollider collider(*this);
+  const btDbvtVolume& bounds = proxy->leaf->volume;
+  if (m_sets[FIXED_SET].m_root != nullptr) {
+    Neighbourhood& near = around_.try_emplace(proxy, kMovingReach).first->second;
+    if (near.version != restingVersion_ || !near.bounds.Contain(bounds))
+      gather(near, bounds.Mins(), bounds.Maxs());
+    for (const btDbvtNode* leaf : near.leaves)
+      if (Intersect(leaf->volume, bounds)) collider.Process(leaf, proxy->leaf);
+  }
+  m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, collider);
 }
 
 void StaticBatchBroadphase::endBatch() {

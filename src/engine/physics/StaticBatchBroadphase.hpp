@@ -19,6 +19,13 @@
 // Assumes: nothing asks the broadphase about held proxies (rays, overlaps) before endBatch();
 // their bounds may change and they may be removed meanwhile.
 //
+// A moving proxy that leaves its bounds (setAabb) is updated as Bullet does it, step for step,
+// and paired with the resting leaves its new bounds overlap in the order Bullet's walk of the
+// resting tree meets them; but those are read from a list of the resting leaves around the
+// proxy (a few metres to spare), gathered in that walk's order, gathered again when the proxy
+// leaves it or the tree changed, as for the wheels' rays below. Bullet counts every overlap
+// met (its clean-up looks at that many pairs), and so does this.
+//
 // Rays (rayTestGroups): Bullet walks both trees for every ray, though the resting one holds
 // mostly static boxes that a traffic car's ray never stops at, and a wheel's short ray meets
 // only the few boxes under the truck. The walk below meets the same proxies in the same order,
@@ -46,6 +53,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class StaticBatchBroadphase final : public btDbvtBroadphase {
@@ -88,6 +96,7 @@ class StaticBatchBroadphase final : public btDbvtBroadphase {
   void countResting(const btBroadphaseProxy* proxy, int by);
   bool restsAny(int groups) const;
   void gather(Neighbourhood& near, const btVector3& lo, const btVector3& hi);
+  void move(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
   // Bullet's walk of the moving tree for a ray, from the stage lists.
   void rayTestMoving(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray);
 
@@ -100,4 +109,6 @@ class StaticBatchBroadphase final : public btDbvtBroadphase {
   std::vector<const btDbvtNode*> stack_;
   // The moving leaves a ray meets.
   std::vector<const btDbvtNode*> met_;
+  // The resting leaves around each moving proxy that has moved.
+  std::unordered_map<const btDbvtProxy*, Neighbourhood> around_;
 };

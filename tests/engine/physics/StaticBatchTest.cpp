@@ -74,6 +74,18 @@ class Rig {
     std::sort(out.begin(), out.end());
     return out;
   }
+  // The pairs as Bullet keeps them, in its order, and how many overlaps the moves since the
+  // last step met (which decides how many pairs Bullet's clean-up looks at).
+  std::vector<std::pair<int, int>> pairsInOrder() {
+    std::vector<std::pair<int, int>> out;
+    btBroadphasePairArray& all = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < all.size(); ++i)
+      out.emplace_back(
+          static_cast<btCollisionObject*>(all[i].m_pProxy0->m_clientObject)->getUserIndex(),
+          static_cast<btCollisionObject*>(all[i].m_pProxy1->m_clientObject)->getUserIndex());
+    return out;
+  }
+  int overlapsMet() const { return broadphase_->m_newpairs; }
   // The object the ray meets first, -1 for none.
   int ray(btVector3 from, btVector3 to) {
     btCollisionWorld::ClosestRayResultCallback hit(from, to);
@@ -185,6 +197,43 @@ INSTANTIATE_TEST_SUITE_P(
                row(r, 4, 0.9f);
              }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Moving boxes drive over a field of blocks; one stops until Bullet moves it into the tree of
+// resting proxies and then drives on, a block goes, one box jumps. With no batch both trees
+// grow alike, and every move pairs what Bullet's own would, in its order.
+TEST(StaticBatchMoves, PairWhatBulletPairsInItsOrder) {
+  Rig plain(false);
+  Rig ours(true);
+  for (Rig* r : {&plain, &ours}) {
+    for (int z = 0; z < 10; ++z)
+      row(*r, 12, static_cast<float>(z) * 1.5f);
+    for (int i = 0; i < 4; ++i)
+      r->add({static_cast<float>(i) * 3.0f, 0.8f, 0.0f}, {0.9f, 0.6f, 1.8f}, false);
+  }
+  const int first = 120;
+  for (int t = 0; t < 60; ++t) {
+    SCOPED_TRACE(t);
+    for (Rig* r : {&plain, &ours}) {
+      for (int i = 0; i < 4; ++i) {
+        btCollisionObject& box = r->object(first + i);
+        if (i == 1 && t >= 10 && t < 20) {
+          box.setActivationState(ISLAND_SLEEPING);
+          continue;
+        }
+        box.setActivationState(ACTIVE_TAG);
+        float ft = static_cast<float>(t);
+        btVector3 at(static_cast<float>(i) * 3.0f + 0.13f * ft, 0.8f, 0.21f * ft * (1 + i % 2));
+        if (i == 3 && t == 30) at = btVector3(2.0f, 0.8f, 12.0f);
+        r->move(box, at);
+      }
+      if (t == 15) r->remove(r->object(40));
+    }
+    EXPECT_EQ(ours.overlapsMet(), plain.overlapsMet());
+    plain.step();
+    ours.step();
+    EXPECT_EQ(ours.pairsInOrder(), plain.pairsInOrder());
+  }
+}
 
 // A grid in scene order, the order a level's blocks arrive in, makes a shallow tree.
 TEST(StaticBatchTree, AGridInSceneOrderIsBalanced) {
