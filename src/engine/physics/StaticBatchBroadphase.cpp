@@ -204,7 +204,15 @@ void StaticBatchBroadphase::move(btDbvtProxy* proxy, const btVector3& aabbMin,
     for (const btDbvtNode* leaf : near.leaves)
       if (Intersect(leaf->volume, bounds)) collider.Process(leaf, proxy->leaf);
   }
-  m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, collider);
+  // The moving tree as Bullet's walk of it meets the leaves the bounds overlap (the proxy's
+  // own among them), read from the stage lists.
+  met_.clear();
+  for (int stage = 0; stage < STAGECOUNT; ++stage)
+    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1])
+      if (Intersect(p->leaf->volume, bounds)) met_.push_back(p->leaf);
+  if (met_.size() > 1) std::sort(met_.begin(), met_.end(), walksBefore);
+  for (const btDbvtNode* leaf : met_)
+    collider.Process(leaf, proxy->leaf);
 }
 
 void StaticBatchBroadphase::endBatch() {

@@ -23,8 +23,9 @@
 // and paired with the resting leaves its new bounds overlap in the order Bullet's walk of the
 // resting tree meets them; but those are read from a list of the resting leaves around the
 // proxy (a few metres to spare), gathered in that walk's order, gathered again when the proxy
-// leaves it or the tree changed, as for the wheels' rays below. Bullet counts every overlap
-// met (its clean-up looks at that many pairs), and so does this.
+// leaves it or the tree changed, as for the wheels' rays below. The moving leaves it overlaps
+// are read from Bullet's stage lists and met in that tree's walking order (see the rays).
+// Bullet counts every overlap met (its clean-up looks at that many pairs), and so does this.
 //
 // Rays (rayTestGroups): Bullet walks both trees for every ray, though the resting one holds
 // mostly static boxes that a traffic car's ray never stops at, and a wheel's short ray meets

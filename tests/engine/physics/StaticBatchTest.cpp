@@ -202,19 +202,23 @@ INSTANTIATE_TEST_SUITE_P(
 // resting proxies and then drives on, a block goes, one box jumps. With no batch both trees
 // grow alike, and every move pairs what Bullet's own would, in its order.
 TEST(StaticBatchMoves, PairWhatBulletPairsInItsOrder) {
+  constexpr int kBoxes = 8;
   Rig plain(false);
   Rig ours(true);
   for (Rig* r : {&plain, &ours}) {
     for (int z = 0; z < 10; ++z)
       row(*r, 12, static_cast<float>(z) * 1.5f);
-    for (int i = 0; i < 4; ++i)
-      r->add({static_cast<float>(i) * 3.0f, 0.8f, 0.0f}, {0.9f, 0.6f, 1.8f}, false);
+    // Side by side and overlapping, so that each meets others in the moving tree too.
+    for (int i = 0; i < kBoxes; ++i)
+      r->add({static_cast<float>(i) * 1.2f, 0.8f, 0.0f}, {0.9f, 0.6f, 1.8f}, false);
+    // Jumps onto the boxes now and then, meeting many at once.
+    r->add({-40.0f, 0.8f, 0.0f}, {4.0f, 1.0f, 4.0f}, false);
   }
   const int first = 120;
   for (int t = 0; t < 60; ++t) {
     SCOPED_TRACE(t);
     for (Rig* r : {&plain, &ours}) {
-      for (int i = 0; i < 4; ++i) {
+      for (int i = 0; i < kBoxes; ++i) {
         btCollisionObject& box = r->object(first + i);
         if (i == 1 && t >= 10 && t < 20) {
           box.setActivationState(ISLAND_SLEEPING);
@@ -222,11 +226,17 @@ TEST(StaticBatchMoves, PairWhatBulletPairsInItsOrder) {
         }
         box.setActivationState(ACTIVE_TAG);
         float ft = static_cast<float>(t);
-        btVector3 at(static_cast<float>(i) * 3.0f + 0.13f * ft, 0.8f, 0.21f * ft * (1 + i % 2));
+        btVector3 at(static_cast<float>(i) * 1.2f + 0.13f * ft, 0.8f,
+                     0.11f * ft * static_cast<float>(1 + i % 3));
         if (i == 3 && t == 30) at = btVector3(2.0f, 0.8f, 12.0f);
         r->move(box, at);
       }
       if (t == 15) r->remove(r->object(40));
+      bool over = (t >= 30 && t < 40) || t >= 45;
+      r->move(r->object(first + kBoxes),
+              over ? btVector3(0.6f * static_cast<float>(kBoxes) + 0.13f * static_cast<float>(t),
+                               0.8f, 0.2f * static_cast<float>(t))
+                   : btVector3(-40.0f, 0.8f, 0.0f));
     }
     EXPECT_EQ(ours.overlapsMet(), plain.overlapsMet());
     plain.step();
