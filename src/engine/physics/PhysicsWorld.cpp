@@ -248,14 +248,24 @@ void PhysicsWorld::dropDead() {
 
 // Lists the resting mirrors of `id` and everything below it: they moved with it.
 void PhysicsWorld::markTree(World& world, ObjectId id) {
-  subtree_.clear();
-  world.appendSubtree(id, subtree_);
-  for (ObjectId at : subtree_) {
-    Mirror* m = mirrorOf(at);
-    if (m != nullptr && (m->resting || m->idle) && !m->marked) {
-      m->marked = true;
-      due_.push_back(m);
+  if (id.index >= waitingBelow_.size()) waitingBelow_.resize(id.index + 1);
+  WaitingBelow& w = waitingBelow_[id.index];
+  if (!(w.id == id) || w.layout != world.layoutVersion() || w.groups != groupsVersion_) {
+    w.id = id;
+    w.layout = world.layoutVersion();
+    w.groups = groupsVersion_;
+    w.mirrors.clear();
+    subtree_.clear();
+    world.appendSubtree(id, subtree_);
+    for (ObjectId at : subtree_) {
+      Mirror* m = mirrorOf(at);
+      if (m != nullptr && (m->resting || m->idle)) w.mirrors.push_back(m);
     }
+  }
+  for (Mirror* m : w.mirrors) {
+    if (m->marked) continue;
+    m->marked = true;
+    due_.push_back(m);
   }
 }
 
@@ -272,6 +282,7 @@ void PhysicsWorld::noteFlags(Mirror& m) {
 }
 
 void PhysicsWorld::sortMirrors() {
+  ++groupsVersion_;
   followed_.clear();
   restingFlags_.clear();
   stepped_.clear();
