@@ -250,9 +250,8 @@ void PhysicsWorld::dropDead() {
 void PhysicsWorld::markTree(World& world, ObjectId id) {
   if (id.index >= waitingBelow_.size()) waitingBelow_.resize(id.index + 1);
   WaitingBelow& w = waitingBelow_[id.index];
-  if (!(w.id == id) || w.layout != world.layoutVersion() || w.groups != groupsVersion_) {
+  if (!(w.id == id) || w.groups != groupsVersion_) {
     w.id = id;
-    w.layout = world.layoutVersion();
     w.groups = groupsVersion_;
     w.mirrors.clear();
     subtree_.clear();

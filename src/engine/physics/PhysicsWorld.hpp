@@ -132,17 +132,17 @@ class PhysicsWorld final : public PhysicsHook {
   // By the object's slot in the world.
   std::vector<Mirror*> bySlot_;
   // By the object's slot: the resting and idle mirrors of its subtree, in the subtree's order,
-  // as they stood at a layout of the world and a grouping of the mirrors (the objects a
-  // step moves are the same few every frame, and so are the mirrors below them).
+  // as they stood at a grouping of the mirrors (the objects a step moves are the same few every
+  // frame, and so are the mirrors below them).
   struct WaitingBelow {
     ObjectId id;
-    uint64_t layout = UINT64_MAX;
     uint64_t groups = 0;
     std::vector<Mirror*> mirrors;
   };
   std::vector<WaitingBelow> waitingBelow_;
-  // Counts sortMirrors(), which regroups them.
-  uint64_t groupsVersion_ = 0;
+  // Counts sortMirrors(), which regroups the mirrors after any change of the world's layout
+  // (the only way a subtree gains or loses an object) and whenever one is made or dropped.
+  uint64_t groupsVersion_ = 1;
   uint64_t nextSerial_ = 1;
   uint64_t seenLayout_ = UINT64_MAX;
   double pending_ = 0.0;
