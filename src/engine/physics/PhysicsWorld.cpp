@@ -91,6 +91,11 @@ struct PhysicsWorld::Mirror {
   // The object's data the flags come from, kept while the layout holds.
   const ColliderData* collider = nullptr;
   const BodyData* bodyData = nullptr;
+  // The same for the parts a fixed step drives.
+  const VehicleData* vehicleData = nullptr;
+  const CharacterData* characterData = nullptr;
+  const TrafficCarData* trafficData = nullptr;
+  const ParticleEmitterData* emitterData = nullptr;
   BodyType impliedType = BodyType::Static;
   // Destroyed bottom up: the controllers hold on to the body.
   std::unique_ptr<ColliderBody> body;
@@ -376,6 +381,10 @@ void PhysicsWorld::fit(World& world, Mirror& m, const ObjectComponents& c) {
   m.camera = c.get<FollowCameraData>() != nullptr;
   m.collider = c.get<ColliderData>();
   m.bodyData = c.get<BodyData>();
+  m.vehicleData = c.get<VehicleData>();
+  m.characterData = c.get<CharacterData>();
+  m.trafficData = c.get<TrafficCarData>();
+  m.emitterData = c.get<ParticleEmitterData>();
   m.impliedType = c.get<VehicleData>()      ? BodyType::Dynamic
                   : c.get<TrafficCarData>() ? BodyType::Kinematic
                                             : BodyType::Static;
@@ -395,18 +404,16 @@ DriveInput PhysicsWorld::driveInput(World& world) const {
 
 void PhysicsWorld::fixedStep(World& world) {
   DriveInput in = driveInput(world);
+  // The parts' data as the mirror keeps it between layout changes.
   for (Mirror* mp : stepped_) {
     Mirror& m = *mp;
     if (!m.active) continue;
-    const ObjectComponents& c = *world.componentsOf(m.id);
-    if (m.vehicle && c.get<VehicleData>())
-      m.vehicle->drive(
-          *c.get<VehicleData>(), in,
-          c.get<VehicleData>()->enabled && controlsShown(c.get<VehicleData>()->controls));
-    if (m.character && c.get<CharacterData>()) m.character->walk(*c.get<CharacterData>(), kStep);
-    if (m.traffic && c.get<TrafficCarData>() && m.body->inWorld() &&
-        m.body->type() == BodyType::Kinematic) {
-      world.setWorldPose(m.id, m.traffic->step(*world_, *m.body, *c.get<TrafficCarData>(), kStep));
+    if (m.vehicle && m.vehicleData)
+      m.vehicle->drive(*m.vehicleData, in,
+                       m.vehicleData->enabled && controlsShown(m.vehicleData->controls));
+    if (m.character && m.characterData) m.character->walk(*m.characterData, kStep);
+    if (m.traffic && m.trafficData && m.body->inWorld() && m.body->type() == BodyType::Kinematic) {
+      world.setWorldPose(m.id, m.traffic->step(*world_, *m.body, *m.trafficData, kStep));
       m.body->rememberPose(world.worldPose(m.id));
     }
   }
@@ -424,10 +431,8 @@ void PhysicsWorld::fixedStep(World& world) {
   }
   for (Mirror* mp : stepped_) {
     Mirror& m = *mp;
-    if (!m.active || !m.emitter) continue;
-    const ObjectComponents& c = *world.componentsOf(m.id);
-    if (c.get<ParticleEmitterData>())
-      m.emitter->step(world, *world_, *c.get<ParticleEmitterData>(), kStep);
+    if (m.active && m.emitter && m.emitterData)
+      m.emitter->step(world, *world_, *m.emitterData, kStep);
   }
   tracker_.update(*dispatcher_, world);
 }
