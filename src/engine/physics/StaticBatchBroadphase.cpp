@@ -249,11 +249,32 @@ void StaticBatchBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) 
   btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }
 
-void StaticBatchBroadphase::countResting(const btBroadphaseProxy* proxy, int by) {
+void StaticBatchBroadphase::countResting(const btDbvtProxy* proxy, int by) {
+  // A mover is told apart as it comes in, and found in the list as it goes.
+  bool mover;
+  if (by > 0) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    mover = object == nullptr || !object->isStaticObject();
+    if (mover) restingMovers_.push_back(proxy);
+  } else {
+    auto at = std::find(restingMovers_.begin(), restingMovers_.end(), proxy);
+    mover = at != restingMovers_.end();
+    if (mover) restingMovers_.erase(at);
+  }
   auto group = static_cast<uint32_t>(proxy->m_collisionFilterGroup);
-  for (int b = 0; group != 0; ++b, group >>= 1)
-    if ((group & 1) != 0) restingByGroupBit_[static_cast<size_t>(b)] += by;
+  for (size_t b = 0; group != 0; ++b, group >>= 1) {
+    if ((group & 1) == 0) continue;
+    restingByGroupBit_[b] += by;
+    if (mover) restingMoversByGroupBit_[b] += by;
+  }
   ++restingVersion_;
+}
+
+bool StaticBatchBroadphase::onlyMoversRest(int groups) const {
+  auto g = static_cast<uint32_t>(groups);
+  for (size_t b = 0; g != 0; ++b, g >>= 1)
+    if ((g & 1) != 0 && restingByGroupBit_[b] != restingMoversByGroupBit_[b]) return false;
+  return true;
 }
 
 bool StaticBatchBroadphase::restsAny(int groups) const {
@@ -342,20 +363,27 @@ void StaticBatchBroadphase::rayTestAny(const btVector3& from, const btVector3& t
                                        btBroadphaseRayCallback& ray, int groups) {
   btVector3 bounds[2];
   const btDbvtVolume near = rayBounds(from, to);
+  // False once the ray refuses more.
+  auto offer = [&](const btDbvtProxy* p) {
+    if (!Intersect(p->leaf->volume, near)) return true;
+    bounds[0] = p->leaf->volume.Mins();
+    bounds[1] = p->leaf->volume.Maxs();
+    btScalar tmin = 1.0f;
+    return !btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f,
+                       ray.m_lambda_max) ||
+           ray.process(p);
+  };
   // Every proxy of the moving tree is on one of the stage lists below the resting one.
-  for (int stage = 0; stage < STAGECOUNT; ++stage) {
-    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1]) {
-      if (!Intersect(p->leaf->volume, near)) continue;
-      bounds[0] = p->leaf->volume.Mins();
-      bounds[1] = p->leaf->volume.Maxs();
-      btScalar tmin = 1.0f;
-      if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f,
-                     ray.m_lambda_max) &&
-          !ray.process(p))
-        return;
-    }
-  }
+  for (int stage = 0; stage < STAGECOUNT; ++stage)
+    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1])
+      if (!offer(p)) return;
   if (!restsAny(groups)) return;
+  // The resting proxies in the ray's groups are all settled movers (a body asleep): those.
+  if (onlyMoversRest(groups)) {
+    for (const btDbvtProxy* p : restingMovers_)
+      if (!offer(p)) return;
+    return;
+  }
   RayTester tester(ray);
   const btVector3 none(0.0f, 0.0f, 0.0f);
   m_sets[FIXED_SET].rayTestInternal(m_sets[FIXED_SET].m_root, from, to, ray.m_rayDirectionInverse,

@@ -48,7 +48,9 @@
 // order: until its first hit every proxy meets it as it would have. It is offered the moving
 // proxies from Bullet's lists of them, no tree walked, and stops at its first hit; a proxy
 // whose bounds lie clear of the ray's (by more than rounding could cross) fails the slab test
-// and is passed over before it.
+// and is passed over before it. When the resting proxies in the ray's groups are all bodies
+// Bullet moved there as they came to rest (kept in a list as they come and go), it is offered
+// those rather than a walk of the resting tree.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
@@ -94,8 +96,10 @@ class StaticBatchBroadphase final : public btDbvtBroadphase {
   void calculateOverlappingPairs(btDispatcher* dispatcher) override;
 
  private:
-  void countResting(const btBroadphaseProxy* proxy, int by);
+  void countResting(const btDbvtProxy* proxy, int by);
   bool restsAny(int groups) const;
+  // Whether every resting proxy in one of `groups` is a settled mover.
+  bool onlyMoversRest(int groups) const;
   void gather(Neighbourhood& near, const btVector3& lo, const btVector3& hi);
   void move(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
   // Bullet's walk of the moving tree for a ray, from the stage lists.
@@ -105,6 +109,10 @@ class StaticBatchBroadphase final : public btDbvtBroadphase {
   std::vector<btDbvtProxy*> held_;
   // Proxies in the resting tree with each bit of their group set.
   std::array<int, 32> restingByGroupBit_{};
+  // The resting proxies that are no static objects (bodies Bullet moved there as they came to
+  // rest), and how many of them have each group bit.
+  std::vector<const btDbvtProxy*> restingMovers_;
+  std::array<int, 32> restingMoversByGroupBit_{};
   // Counts the resting tree's changes of shape or content.
   uint64_t restingVersion_ = 1;
   std::vector<const btDbvtNode*> stack_;

@@ -317,6 +317,9 @@ class Rays : public ::testing::Test {
     if (group == btBroadphaseProxy::StaticFilter || group == btBroadphaseProxy::SensorTrigger) {
       o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
       o->setActivationState(ISLAND_SLEEPING);
+    } else {
+      // A collision object is static unless told otherwise; these are bodies that move.
+      o->setCollisionFlags(0);
     }
     world_.addCollisionObject(o.get(), group, btBroadphaseProxy::AllFilter);
     objects_.push_back(std::move(o));
