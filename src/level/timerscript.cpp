@@ -1,7 +1,8 @@
 #include "level/timerscript.hpp"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "level/UIScript.hpp"
 
@@ -17,10 +18,18 @@ void timerscript::OnFrame() {
     }
     return;
   }
+  // Minutes and seconds, each at least two digits; written by hand, as this runs every frame.
   int n = static_cast<int>(time);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d", n / 60, n % 60);
-  timetext.setText(text);
+  int minutes = n / 60;
+  int seconds = n % 60;
+  char text[16];
+  char* at = text;
+  if (minutes < 10) *at++ = '0';
+  at = std::to_chars(at, text + sizeof text, minutes).ptr;
+  *at++ = ':';
+  *at++ = static_cast<char>('0' + seconds / 10);
+  *at++ = static_cast<char>('0' + seconds % 10);
+  timetext.setText(std::string_view(text, static_cast<size_t>(at - text)));
 }
 
 void timerscript::describe(TypeBuilder<timerscript>& t) {

@@ -7,7 +7,6 @@
 namespace {
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kRadToDeg = 180.0f / kPi;
-constexpr float kEpsilon = 1e-6f;
 
 float wrapDegrees(float d) {
   float r = std::fmod(d, 360.0f);
@@ -15,64 +14,14 @@ float wrapDegrees(float d) {
   // fmod can hand back 360 after the correction through rounding.
   return r >= 360.0f ? 0.0f : r;
 }
-
-float quatDot(Quat a, Quat b) {
-  return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
-}
 }  // namespace
-
-float dot(Vec3 a, Vec3 b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vec3 cross(Vec3 a, Vec3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float length(Vec3 v) {
-  return std::sqrt(dot(v, v));
-}
-
-float distance(Vec3 a, Vec3 b) {
-  return length(a - b);
-}
-
-Vec3 normalize(Vec3 v) {
-  float len = length(v);
-  return len > kEpsilon ? v / len : Vec3::zero();
-}
-
-Vec3 lerp(Vec3 a, Vec3 b, float t) {
-  return a + (b - a) * t;
-}
-
-Quat operator*(Quat a, Quat b) {
-  return {
-      a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-      a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
-}
-
-Vec3 operator*(Quat q, Vec3 v) {
-  Vec3 u{q.x, q.y, q.z};
-  Vec3 t = 2.0f * cross(u, v);
-  return v + q.w * t + cross(u, t);
-}
-
-Quat inverse(Quat q) {
-  float n = quatDot(q, q);
-  if (n < kEpsilon) return Quat::identity();
-  return {q.w / n, -q.x / n, -q.y / n, -q.z / n};
-}
-
-Quat normalize(Quat q) {
-  float n = std::sqrt(quatDot(q, q));
-  if (n < kEpsilon) return Quat::identity();
-  return {q.w / n, q.x / n, q.y / n, q.z / n};
-}
 
 Quat angleAxis(float degrees, Vec3 axis) {
   Vec3 a = normalize(axis);
   float half = degrees * kDegToRad * 0.5f;
+  // No turn, as sin and cos give it (a zero keeps its sign), without calling them: most
+  // Euler rotations turn about one axis only.
+  if (half == 0.0f) return {1.0f, a.x * half, a.y * half, a.z * half};
   float s = std::sin(half);
   return {std::cos(half), a.x * s, a.y * s, a.z * s};
 }
@@ -109,14 +58,14 @@ float angleBetween(Quat a, Quat b) {
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxStep) {
   Vec3 delta = target - current;
   float dist = length(delta);
-  if (dist <= maxStep || dist < kEpsilon) return target;
+  if (dist <= maxStep || dist < kMathEpsilon) return target;
   return current + delta / dist * maxStep;
 }
 
 Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
   float angle = angleBetween(from, to);
   // The goal itself once within reach, so a follower that arrives holds it exactly.
-  if (angle <= maxDegrees || angle < kEpsilon) return to;
+  if (angle <= maxDegrees || angle < kMathEpsilon) return to;
   // No turn allowed: `from` untouched, not a renormalised copy that drifts by rounding.
   if (!(maxDegrees > 0.0f)) return from;
   return slerp(from, to, maxDegrees / angle);
@@ -124,9 +73,9 @@ Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
 
 Quat lookRotation(Vec3 forward, Vec3 up) {
   Vec3 f = normalize(forward);
-  if (length(f) < kEpsilon) return Quat::identity();
+  if (length(f) < kMathEpsilon) return Quat::identity();
   Vec3 r = normalize(cross(up, f));
-  if (length(r) < kEpsilon) {
+  if (length(r) < kMathEpsilon) {
     // Forward parallel to up: any axis across it will do.
     r = normalize(cross(std::abs(f.z) < 0.9f ? Vec3::forward() : Vec3::right(), f));
   }
@@ -154,14 +103,14 @@ Vec3 slerp(Vec3 a, Vec3 b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   float la = length(a);
   float lb = length(b);
-  if (la < kEpsilon || lb < kEpsilon) return lerp(a, b, t);
+  if (la < kMathEpsilon || lb < kMathEpsilon) return lerp(a, b, t);
   Vec3 na = a / la;
   Vec3 nb = b / lb;
   float d = std::clamp(dot(na, nb), -1.0f, 1.0f);
   float theta = std::acos(d) * t;
   Vec3 rel = nb - na * d;
   Vec3 dir;
-  if (length(rel) < kEpsilon) {
+  if (length(rel) < kMathEpsilon) {
     // Parallel or opposite: opposite directions turn about any perpendicular axis.
     if (d > 0.0f) {
       dir = na;

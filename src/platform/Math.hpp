@@ -3,6 +3,7 @@
 // Vector and rotation maths the game's components use. Y is up, Z is forward, X is right;
 // Euler angles are in degrees and applied Z first, then X, then Y.
 
+#include <cmath>
 #include <numbers>
 
 struct Vec3 {
@@ -42,18 +43,65 @@ struct Pose {
   Quat rotation;
 };
 
-float dot(Vec3 a, Vec3 b);
-Vec3 cross(Vec3 a, Vec3 b);
-float length(Vec3 v);
-float distance(Vec3 a, Vec3 b);
-// Zero stays zero rather than turning into NaNs.
-Vec3 normalize(Vec3 v);
-Vec3 lerp(Vec3 a, Vec3 b, float t);
+// Below this a length or a squared norm counts as zero.
+inline constexpr float kMathEpsilon = 1e-6f;
 
-Quat operator*(Quat a, Quat b);
-Vec3 operator*(Quat q, Vec3 v);
-Quat inverse(Quat q);
-Quat normalize(Quat q);
+// The small operations are defined here so that the physics' and the scripts' inner loops
+// inline them; each is the same expression, rounded the same way, wherever it lands.
+inline float dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+inline Vec3 cross(Vec3 a, Vec3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+inline float length(Vec3 v) {
+  return std::sqrt(dot(v, v));
+}
+
+inline float distance(Vec3 a, Vec3 b) {
+  return length(a - b);
+}
+
+// Zero stays zero rather than turning into NaNs.
+inline Vec3 normalize(Vec3 v) {
+  float len = length(v);
+  return len > kMathEpsilon ? v / len : Vec3::zero();
+}
+
+inline Vec3 lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
+
+inline Quat operator*(Quat a, Quat b) {
+  return {
+      a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+      a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
+}
+
+inline Vec3 operator*(Quat q, Vec3 v) {
+  Vec3 u{q.x, q.y, q.z};
+  Vec3 t = 2.0f * cross(u, v);
+  return v + q.w * t + cross(u, t);
+}
+
+inline float quatDot(Quat a, Quat b) {
+  return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+inline Quat inverse(Quat q) {
+  float n = quatDot(q, q);
+  if (n < kMathEpsilon) return Quat::identity();
+  return {q.w / n, -q.x / n, -q.y / n, -q.z / n};
+}
+
+inline Quat normalize(Quat q) {
+  float n = std::sqrt(quatDot(q, q));
+  if (n < kMathEpsilon) return Quat::identity();
+  return {q.w / n, q.x / n, q.y / n, q.z / n};
+}
+
 inline constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float toRadians(float degrees) {
   return degrees * kPi / 180.0f;

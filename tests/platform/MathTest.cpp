@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "platform/Math.hpp"
 
 namespace {
@@ -66,4 +70,21 @@ TEST(Math, VectorSlerpTurnsDirectionAndBlendsLength) {
   expectNear(slerp(Vec3{1, 0, 0}, Vec3{0, 0, 2}, 1.0f), {0, 0, 2});
   expectNear(slerp(Vec3{0, 0, 0}, Vec3{4, 0, 0}, 0.25f), {1, 0, 0});
   EXPECT_NEAR(length(slerp(Vec3{1, 0, 0}, Vec3{-1, 0, 0}, 0.5f)), 1.0f, 1e-4f);
+}
+
+// No turn comes out as sin and cos of a zero half angle give it, zeros signed alike, so a
+// level's poses do not hang on whether a rotation took the short way.
+TEST(Math, AngleAxisByZeroKeepsTheSignsOfSinAndCos) {
+  auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  for (float degrees : {0.0f, -0.0f})
+    for (Vec3 axis : {Vec3::up(), Vec3{-1, 0, 0}, Vec3{0.3f, -2, 5}, Vec3{}}) {
+      Quat q = angleAxis(degrees, axis);
+      Vec3 a = normalize(axis);
+      float half = degrees * kPi / 180.0f * 0.5f;
+      Quat want{std::cos(half), a.x * std::sin(half), a.y * std::sin(half), a.z * std::sin(half)};
+      EXPECT_EQ(bits(q.w), bits(want.w));
+      EXPECT_EQ(bits(q.x), bits(want.x)) << degrees << " about " << axis.x;
+      EXPECT_EQ(bits(q.y), bits(want.y)) << degrees << " about " << axis.y;
+      EXPECT_EQ(bits(q.z), bits(want.z)) << degrees << " about " << axis.z;
+    }
 }

@@ -11,6 +11,7 @@
 #include "engine/physics/FollowCamera.hpp"
 #include "engine/physics/ParticleSystem.hpp"
 #include "engine/physics/Traffic.hpp"
+#include "engine/physics/TriggerBoxPair.hpp"
 #include "engine/runtime/World.hpp"
 
 namespace {
@@ -56,6 +57,8 @@ btDefaultCollisionConstructionInfo poolSizes() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = 256;
   info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  // Room in the pool for our own algorithm too (Bullet's largest is larger still).
+  info.m_customCollisionAlgorithmMaxElementSize = sizeof(TriggerBoxPair);
   return info;
 }
 
@@ -88,6 +91,11 @@ struct PhysicsWorld::Mirror {
   // The object's data the flags come from, kept while the layout holds.
   const ColliderData* collider = nullptr;
   const BodyData* bodyData = nullptr;
+  // The same for the parts a fixed step drives.
+  const VehicleData* vehicleData = nullptr;
+  const CharacterData* characterData = nullptr;
+  const TrafficCarData* trafficData = nullptr;
+  const ParticleEmitterData* emitterData = nullptr;
   BodyType impliedType = BodyType::Static;
   // Destroyed bottom up: the controllers hold on to the body.
   std::unique_ptr<ColliderBody> body;
@@ -106,7 +114,9 @@ PhysicsWorld::PhysicsWorld(Log& log)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
       ghostPairs_(std::make_unique<btGhostPairCallback>()),
-      filter_(std::make_unique<OwnerFilter>()) {
+      filter_(std::make_unique<OwnerFilter>()),
+      boxBox_(std::make_unique<TriggerBoxPair::CreateFunc>()) {
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxBox_.get());
   world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Static bodies sleep; only what moves needs its bounds refreshed every step.
   world_->setForceUpdateAllAabbs(false);
@@ -243,14 +253,23 @@ void PhysicsWorld::dropDead() {
 
 // Lists the resting mirrors of `id` and everything below it: they moved with it.
 void PhysicsWorld::markTree(World& world, ObjectId id) {
-  subtree_.clear();
-  world.appendSubtree(id, subtree_);
-  for (ObjectId at : subtree_) {
-    Mirror* m = mirrorOf(at);
-    if (m != nullptr && (m->resting || m->idle) && !m->marked) {
-      m->marked = true;
-      due_.push_back(m);
+  if (id.index >= waitingBelow_.size()) waitingBelow_.resize(id.index + 1);
+  WaitingBelow& w = waitingBelow_[id.index];
+  if (!(w.id == id) || w.groups != groupsVersion_) {
+    w.id = id;
+    w.groups = groupsVersion_;
+    w.mirrors.clear();
+    subtree_.clear();
+    world.appendSubtree(id, subtree_);
+    for (ObjectId at : subtree_) {
+      Mirror* m = mirrorOf(at);
+      if (m != nullptr && (m->resting || m->idle)) w.mirrors.push_back(m);
     }
+  }
+  for (Mirror* m : w.mirrors) {
+    if (m->marked) continue;
+    m->marked = true;
+    due_.push_back(m);
   }
 }
 
@@ -267,6 +286,7 @@ void PhysicsWorld::noteFlags(Mirror& m) {
 }
 
 void PhysicsWorld::sortMirrors() {
+  ++groupsVersion_;
   followed_.clear();
   restingFlags_.clear();
   stepped_.clear();
@@ -361,6 +381,10 @@ void PhysicsWorld::fit(World& world, Mirror& m, const ObjectComponents& c) {
   m.camera = c.get<FollowCameraData>() != nullptr;
   m.collider = c.get<ColliderData>();
   m.bodyData = c.get<BodyData>();
+  m.vehicleData = c.get<VehicleData>();
+  m.characterData = c.get<CharacterData>();
+  m.trafficData = c.get<TrafficCarData>();
+  m.emitterData = c.get<ParticleEmitterData>();
   m.impliedType = c.get<VehicleData>()      ? BodyType::Dynamic
                   : c.get<TrafficCarData>() ? BodyType::Kinematic
                                             : BodyType::Static;
@@ -380,18 +404,16 @@ DriveInput PhysicsWorld::driveInput(World& world) const {
 
 void PhysicsWorld::fixedStep(World& world) {
   DriveInput in = driveInput(world);
+  // The parts' data as the mirror keeps it between layout changes.
   for (Mirror* mp : stepped_) {
     Mirror& m = *mp;
     if (!m.active) continue;
-    const ObjectComponents& c = *world.componentsOf(m.id);
-    if (m.vehicle && c.get<VehicleData>())
-      m.vehicle->drive(
-          *c.get<VehicleData>(), in,
-          c.get<VehicleData>()->enabled && controlsShown(c.get<VehicleData>()->controls));
-    if (m.character && c.get<CharacterData>()) m.character->walk(*c.get<CharacterData>(), kStep);
-    if (m.traffic && c.get<TrafficCarData>() && m.body->inWorld() &&
-        m.body->type() == BodyType::Kinematic) {
-      world.setWorldPose(m.id, m.traffic->step(*world_, *m.body, *c.get<TrafficCarData>(), kStep));
+    if (m.vehicle && m.vehicleData)
+      m.vehicle->drive(*m.vehicleData, in,
+                       m.vehicleData->enabled && controlsShown(m.vehicleData->controls));
+    if (m.character && m.characterData) m.character->walk(*m.characterData, kStep);
+    if (m.traffic && m.trafficData && m.body->inWorld() && m.body->type() == BodyType::Kinematic) {
+      world.setWorldPose(m.id, m.traffic->step(*world_, *m.body, *m.trafficData, kStep));
       m.body->rememberPose(world.worldPose(m.id));
     }
   }
@@ -409,10 +431,8 @@ void PhysicsWorld::fixedStep(World& world) {
   }
   for (Mirror* mp : stepped_) {
     Mirror& m = *mp;
-    if (!m.active || !m.emitter) continue;
-    const ObjectComponents& c = *world.componentsOf(m.id);
-    if (c.get<ParticleEmitterData>())
-      m.emitter->step(world, *world_, *c.get<ParticleEmitterData>(), kStep);
+    if (m.active && m.emitter && m.emitterData)
+      m.emitter->step(world, *world_, *m.emitterData, kStep);
   }
   tracker_.update(*dispatcher_, world);
 }

@@ -105,6 +105,8 @@ class PhysicsWorld final : public PhysicsHook {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btGhostPairCallback> ghostPairs_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  // Box against box, with a trigger pair's idle steps left out.
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> boxBox_;
   TriggerTracker tracker_;
 
   std::vector<std::unique_ptr<Mirror>> mirrors_;
@@ -129,6 +131,18 @@ class PhysicsWorld final : public PhysicsHook {
   std::vector<Mirror*> due_;
   // By the object's slot in the world.
   std::vector<Mirror*> bySlot_;
+  // By the object's slot: the resting and idle mirrors of its subtree, in the subtree's order,
+  // as they stood at a grouping of the mirrors (the objects a step moves are the same few every
+  // frame, and so are the mirrors below them).
+  struct WaitingBelow {
+    ObjectId id;
+    uint64_t groups = 0;
+    std::vector<Mirror*> mirrors;
+  };
+  std::vector<WaitingBelow> waitingBelow_;
+  // Counts sortMirrors(), which regroups the mirrors after any change of the world's layout
+  // (the only way a subtree gains or loses an object) and whenever one is made or dropped.
+  uint64_t groupsVersion_ = 1;
   uint64_t nextSerial_ = 1;
   uint64_t seenLayout_ = UINT64_MAX;
   double pending_ = 0.0;

@@ -29,6 +29,18 @@ struct PairFinder : btDbvt::ICollide {
   btDbvtProxy* proxy;
 };
 
+// Bullet's tree collider: pairs two leaves' proxies, in the order the walk hands them over.
+struct TreeCollider : btDbvt::ICollide {
+  explicit TreeCollider(btDbvtBroadphase& bp) : bp(bp) {}
+  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+    if (a == b) return;
+    bp.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data),
+                                       static_cast<btDbvtProxy*>(b->data));
+    ++bp.m_newpairs;
+  }
+  btDbvtBroadphase& bp;
+};
+
 // The head of one of Bullet's stage lists, linked through links[0] (back) and links[1].
 void prepend(btDbvtProxy* item, btDbvtProxy*& list) {
   item->links[0] = nullptr;
@@ -36,6 +48,19 @@ void prepend(btDbvtProxy* item, btDbvtProxy*& list) {
   if (list != nullptr) list->links[0] = item;
   list = item;
 }
+
+void unlink(btDbvtProxy* item, btDbvtProxy*& list) {
+  if (item->links[0] != nullptr) {
+    item->links[0]->links[1] = item->links[1];
+  } else {
+    list = item->links[1];
+  }
+  if (item->links[1] != nullptr) item->links[1]->links[0] = item->links[0];
+}
+
+// How far past a moving proxy's bounds the resting leaves around it are listed, units: a
+// car's length or so of driving before they are listed again.
+constexpr btScalar kMovingReach = 3.0f;
 
 // Hands a leaf's proxy to a ray, as Bullet's broadphase does.
 struct RayTester : btDbvt::ICollide {
@@ -48,6 +73,37 @@ struct RayTester : btDbvt::ICollide {
 
 // Room around a ray that its slab tests' rounding cannot cross, units.
 constexpr btScalar kRayMargin = 0.25f;
+
+// A box clear of these bounds around a ray fails the slab test (rounding cannot cross the
+// margin); telling so takes fewer steps than the test.
+btDbvtVolume rayBounds(const btVector3& from, const btVector3& to) {
+  btVector3 lo = from;
+  btVector3 hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  const btVector3 margin(kRayMargin, kRayMargin, kRayMargin);
+  return btDbvtVolume::FromMM(lo - margin, hi + margin);
+}
+
+// Whether Bullet's walk of a tree meets leaf a before leaf b: where their ways part, it
+// takes the second child first.
+bool walksBefore(const btDbvtNode* a, const btDbvtNode* b) {
+  int da = 0;
+  int db = 0;
+  for (const btDbvtNode* n = a; n->parent != nullptr; n = n->parent)
+    ++da;
+  for (const btDbvtNode* n = b; n->parent != nullptr; n = n->parent)
+    ++db;
+  for (; da > db; --da)
+    a = a->parent;
+  for (; db > da; --db)
+    b = b->parent;
+  while (a->parent != b->parent) {
+    a = a->parent;
+    b = b->parent;
+  }
+  return a == a->parent->childs[1];
+}
 
 size_t reversedBits(size_t i, int bits) {
   size_t r = 0;
@@ -79,6 +135,7 @@ btBroadphaseProxy* StaticBatchBroadphase::createProxy(const btVector3& aabbMin,
 
 void StaticBatchBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  around_.erase(proxy);
   if (proxy->leaf != nullptr) {
     if (proxy->stage == STAGECOUNT) countResting(proxy, -1);
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
@@ -93,6 +150,10 @@ void StaticBatchBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatch
 void StaticBatchBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
                                     const btVector3& aabbMax, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->leaf != nullptr && proxy->stage != STAGECOUNT && !m_deferedcollide) {
+    move(proxy, aabbMin, aabbMax);
+    return;
+  }
   if (proxy->leaf != nullptr) {
     bool resting = proxy->stage == STAGECOUNT;
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
@@ -102,6 +163,56 @@ void StaticBatchBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3
   }
   proxy->m_aabbMin = aabbMin;
   proxy->m_aabbMax = aabbMax;
+}
+
+// btDbvtBroadphase::setAabb for a proxy of the moving tree, step for step, but for the walk
+// of the resting tree: its leaves that the new bounds overlap are read from a neighbourhood of
+// the proxy's, in the walk's order.
+void StaticBatchBroadphase::move(btDbvtProxy* proxy, const btVector3& aabbMin,
+                                 const btVector3& aabbMax) {
+  btDbvtVolume aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  bool collide = false;
+  ++m_updates_call;
+  if (Intersect(proxy->leaf->volume, aabb)) {
+    const btVector3 delta = aabbMin - proxy->m_aabbMin;
+    btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+    if (delta[0] < 0) velocity[0] = -velocity[0];
+    if (delta[1] < 0) velocity[1] = -velocity[1];
+    if (delta[2] < 0) velocity[2] = -velocity[2];
+    if (m_sets[DYNAMIC_SET].update(proxy->leaf, aabb, velocity, gDbvtMargin)) {
+      ++m_updates_done;
+      collide = true;
+    }
+  } else {
+    m_sets[DYNAMIC_SET].update(proxy->leaf, aabb);
+    ++m_updates_done;
+    collide = true;
+  }
+  unlink(proxy, m_stageRoots[proxy->stage]);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  proxy->stage = m_stageCurrent;
+  prepend(proxy, m_stageRoots[m_stageCurrent]);
+  if (!collide) return;
+  m_needcleanup = true;
+  TreeCollider collider(*this);
+  const btDbvtVolume& bounds = proxy->leaf->volume;
+  if (m_sets[FIXED_SET].m_root != nullptr) {
+    Neighbourhood& near = around_.try_emplace(proxy, kMovingReach).first->second;
+    if (near.version != restingVersion_ || !near.bounds.Contain(bounds))
+      gather(near, bounds.Mins(), bounds.Maxs());
+    for (const btDbvtNode* leaf : near.leaves)
+      if (Intersect(leaf->volume, bounds)) collider.Process(leaf, proxy->leaf);
+  }
+  // The moving tree as Bullet's walk of it meets the leaves the bounds overlap (the proxy's
+  // own among them), read from the stage lists.
+  met_.clear();
+  for (int stage = 0; stage < STAGECOUNT; ++stage)
+    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1])
+      if (Intersect(p->leaf->volume, bounds)) met_.push_back(p->leaf);
+  if (met_.size() > 1) std::sort(met_.begin(), met_.end(), walksBefore);
+  for (const btDbvtNode* leaf : met_)
+    collider.Process(leaf, proxy->leaf);
 }
 
 void StaticBatchBroadphase::endBatch() {
@@ -138,11 +249,32 @@ void StaticBatchBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) 
   btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }
 
-void StaticBatchBroadphase::countResting(const btBroadphaseProxy* proxy, int by) {
+void StaticBatchBroadphase::countResting(const btDbvtProxy* proxy, int by) {
+  // A mover is told apart as it comes in, and found in the list as it goes.
+  bool mover;
+  if (by > 0) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    mover = object == nullptr || !object->isStaticObject();
+    if (mover) restingMovers_.push_back(proxy);
+  } else {
+    auto at = std::find(restingMovers_.begin(), restingMovers_.end(), proxy);
+    mover = at != restingMovers_.end();
+    if (mover) restingMovers_.erase(at);
+  }
   auto group = static_cast<uint32_t>(proxy->m_collisionFilterGroup);
-  for (int b = 0; group != 0; ++b, group >>= 1)
-    if ((group & 1) != 0) restingByGroupBit_[static_cast<size_t>(b)] += by;
+  for (size_t b = 0; group != 0; ++b, group >>= 1) {
+    if ((group & 1) == 0) continue;
+    restingByGroupBit_[b] += by;
+    if (mover) restingMoversByGroupBit_[b] += by;
+  }
   ++restingVersion_;
+}
+
+bool StaticBatchBroadphase::onlyMoversRest(int groups) const {
+  auto g = static_cast<uint32_t>(groups);
+  for (size_t b = 0; g != 0; ++b, g >>= 1)
+    if ((g & 1) != 0 && restingByGroupBit_[b] != restingMoversByGroupBit_[b]) return false;
+  return true;
 }
 
 bool StaticBatchBroadphase::restsAny(int groups) const {
@@ -173,15 +305,34 @@ void StaticBatchBroadphase::gather(Neighbourhood& near, const btVector3& lo, con
   }
 }
 
+void StaticBatchBroadphase::rayTestMoving(const btVector3& from, const btVector3& to,
+                                          btBroadphaseRayCallback& ray) {
+  met_.clear();
+  const btDbvtVolume near = rayBounds(from, to);
+  btVector3 bounds[2];
+  for (int stage = 0; stage < STAGECOUNT; ++stage) {
+    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1]) {
+      if (!Intersect(p->leaf->volume, near)) continue;
+      bounds[0] = p->leaf->volume.Mins();
+      bounds[1] = p->leaf->volume.Maxs();
+      btScalar tmin = 1.0f;
+      if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f,
+                     ray.m_lambda_max))
+        met_.push_back(p->leaf);
+    }
+  }
+  if (met_.size() > 1) std::sort(met_.begin(), met_.end(), walksBefore);
+  for (const btDbvtNode* leaf : met_)
+    ray.process(static_cast<btBroadphaseProxy*>(leaf->data));
+}
+
 void StaticBatchBroadphase::rayTestGroups(const btVector3& from, const btVector3& to,
                                           btBroadphaseRayCallback& ray, int groups,
                                           Neighbourhood* near) {
   RayTester tester(ray);
   const btVector3 none(0.0f, 0.0f, 0.0f);
   btAlignedObjectArray<const btDbvtNode*>& stack = m_rayTestStacks[0];
-  m_sets[DYNAMIC_SET].rayTestInternal(m_sets[DYNAMIC_SET].m_root, from, to,
-                                      ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max,
-                                      none, none, stack, tester);
+  rayTestMoving(from, to, ray);
   if (!restsAny(groups)) return;
   if (near == nullptr) {
     m_sets[FIXED_SET].rayTestInternal(m_sets[FIXED_SET].m_root, from, to, ray.m_rayDirectionInverse,
@@ -211,19 +362,28 @@ void StaticBatchBroadphase::rayTestGroups(const btVector3& from, const btVector3
 void StaticBatchBroadphase::rayTestAny(const btVector3& from, const btVector3& to,
                                        btBroadphaseRayCallback& ray, int groups) {
   btVector3 bounds[2];
+  const btDbvtVolume near = rayBounds(from, to);
+  // False once the ray refuses more.
+  auto offer = [&](const btDbvtProxy* p) {
+    if (!Intersect(p->leaf->volume, near)) return true;
+    bounds[0] = p->leaf->volume.Mins();
+    bounds[1] = p->leaf->volume.Maxs();
+    btScalar tmin = 1.0f;
+    return !btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f,
+                       ray.m_lambda_max) ||
+           ray.process(p);
+  };
   // Every proxy of the moving tree is on one of the stage lists below the resting one.
-  for (int stage = 0; stage < STAGECOUNT; ++stage) {
-    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1]) {
-      bounds[0] = p->leaf->volume.Mins();
-      bounds[1] = p->leaf->volume.Maxs();
-      btScalar tmin = 1.0f;
-      if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f,
-                     ray.m_lambda_max) &&
-          !ray.process(p))
-        return;
-    }
-  }
+  for (int stage = 0; stage < STAGECOUNT; ++stage)
+    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1])
+      if (!offer(p)) return;
   if (!restsAny(groups)) return;
+  // The resting proxies in the ray's groups are all settled movers (a body asleep): those.
+  if (onlyMoversRest(groups)) {
+    for (const btDbvtProxy* p : restingMovers_)
+      if (!offer(p)) return;
+    return;
+  }
   RayTester tester(ray);
   const btVector3 none(0.0f, 0.0f, 0.0f);
   m_sets[FIXED_SET].rayTestInternal(m_sets[FIXED_SET].m_root, from, to, ray.m_rayDirectionInverse,

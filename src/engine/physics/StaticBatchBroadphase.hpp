@@ -19,10 +19,21 @@
 // Assumes: nothing asks the broadphase about held proxies (rays, overlaps) before endBatch();
 // their bounds may change and they may be removed meanwhile.
 //
+// A moving proxy that leaves its bounds (setAabb) is updated as Bullet does it, step for step,
+// and paired with the resting leaves its new bounds overlap in the order Bullet's walk of the
+// resting tree meets them; but those are read from a list of the resting leaves around the
+// proxy (a few metres to spare), gathered in that walk's order, gathered again when the proxy
+// leaves it or the tree changed, as for the wheels' rays below. The moving leaves it overlaps
+// are read from Bullet's stage lists and met in that tree's walking order (see the rays).
+// Bullet counts every overlap met (its clean-up looks at that many pairs), and so does this.
+//
 // Rays (rayTestGroups): Bullet walks both trees for every ray, though the resting one holds
 // mostly static boxes that a traffic car's ray never stops at, and a wheel's short ray meets
 // only the few boxes under the truck. The walk below meets the same proxies in the same order,
 // so every hit, down to which of two equally near boxes wins, is Bullet's:
+// - the moving tree is not walked: its leaves are read from Bullet's stage lists, those the
+//   slab test passes for put in the tree's walking order (where two leaves' ways part, the
+//   right child first) and offered in it;
 // - the resting tree is left out when none of its proxies is in a group the ray stops at
 //   (counted per group bit as proxies come and go);
 // - with a neighbourhood, the resting leaves are read from a list of those overlapping some
@@ -35,12 +46,17 @@
 //   settle into it).
 // A ray that only asks whether it meets anything (rayTestAny) gets the same answer in any
 // order: until its first hit every proxy meets it as it would have. It is offered the moving
-// proxies from Bullet's lists of them, no tree walked, and stops at its first hit.
+// proxies from Bullet's lists of them, no tree walked, and stops at its first hit; a proxy
+// whose bounds lie clear of the ray's (by more than rounding could cross) fails the slab test
+// and is passed over before it. When the resting proxies in the ray's groups are all bodies
+// Bullet moved there as they came to rest (kept in a list as they come and go), it is offered
+// those rather than a walk of the resting tree.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class StaticBatchBroadphase final : public btDbvtBroadphase {
@@ -80,15 +96,28 @@ class StaticBatchBroadphase final : public btDbvtBroadphase {
   void calculateOverlappingPairs(btDispatcher* dispatcher) override;
 
  private:
-  void countResting(const btBroadphaseProxy* proxy, int by);
+  void countResting(const btDbvtProxy* proxy, int by);
   bool restsAny(int groups) const;
+  // Whether every resting proxy in one of `groups` is a settled mover.
+  bool onlyMoversRest(int groups) const;
   void gather(Neighbourhood& near, const btVector3& lo, const btVector3& hi);
+  void move(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
+  // Bullet's walk of the moving tree for a ray, from the stage lists.
+  void rayTestMoving(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray);
 
   bool batching_ = false;
   std::vector<btDbvtProxy*> held_;
   // Proxies in the resting tree with each bit of their group set.
   std::array<int, 32> restingByGroupBit_{};
+  // The resting proxies that are no static objects (bodies Bullet moved there as they came to
+  // rest), and how many of them have each group bit.
+  std::vector<const btDbvtProxy*> restingMovers_;
+  std::array<int, 32> restingMoversByGroupBit_{};
   // Counts the resting tree's changes of shape or content.
   uint64_t restingVersion_ = 1;
   std::vector<const btDbvtNode*> stack_;
+  // The moving leaves a ray meets.
+  std::vector<const btDbvtNode*> met_;
+  // The resting leaves around each moving proxy that has moved.
+  std::unordered_map<const btDbvtProxy*, Neighbourhood> around_;
 };

@@ -224,3 +224,41 @@ TEST_F(PhysicsTest, RestingStaticColliderFollowsItsObjectAndItsHolder) {
     EXPECT_NEAR(ball.position().y, 0.25f, 0.05f) << c.what << ": fell to the ground";
   }
 }
+
+// The game moves a holder every frame; a shelf put on it later moves with it as the first one
+// does: once the holder has carried them away, balls dropped where the shelves were fall to
+// the ground and balls dropped where they went land on them.
+TEST_F(PhysicsTest, ShelfPutOnAHolderMovedEveryFrameMovesWithIt) {
+  ground();
+  SceneObject holder = world_.createObject("Holder");
+  box("First", {0.0f, 2.0f, 0.0f}, {2.0f, 0.5f, 2.0f}, false, holder);
+  auto hold = [&](Vec3 at, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      holder.setPosition(at);
+      steps(1);
+    }
+  };
+  hold(Vec3::zero(), 30);
+  box("Later", {0.0f, 2.0f, 6.0f}, {2.0f, 0.5f, 2.0f}, false, holder);
+  // Made now and held back, so that nothing is made once the holder moves.
+  const struct {
+    Vec3 at;
+    float lands;
+  } drops[] = {{{0.0f, 4.0f, 0.0f}, 0.25f},
+               {{0.0f, 4.0f, 6.0f}, 0.25f},
+               {{20.0f, 4.0f, 0.0f}, 2.5f},
+               {{20.0f, 4.0f, 6.0f}, 2.5f}};
+  std::vector<SceneObject> balls;
+  for (const auto& d : drops) {
+    balls.push_back(dynamicBox("Ball", d.at, {0.5f, 0.5f, 0.5f}, 1.0f));
+    balls.back().setActive(false);
+  }
+  hold(Vec3::zero(), 30);
+  hold({20.0f, 0.0f, 0.0f}, 5);
+  for (SceneObject& b : balls)
+    b.setActive(true);
+  hold({20.0f, 0.0f, 0.0f}, 120);
+  for (size_t i = 0; i < balls.size(); ++i)
+    EXPECT_NEAR(balls[i].position().y, drops[i].lands, 0.05f)
+        << "dropped at x " << drops[i].at.x << ", z " << drops[i].at.z;
+}
