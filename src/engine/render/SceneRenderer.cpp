@@ -210,18 +210,39 @@ GLuint SceneRenderer::viewTarget(int width, int height) {
   return viewFbo_;
 }
 
-size_t SceneRenderer::drawBatches(const std::vector<DrawBatch>& list, size_t first) {
+size_t SceneRenderer::drawBatches(std::span<const DrawBatch> list, size_t first, Share share) {
   for (const DrawBatch& b : list) {
-    if (b.twoSided)
-      glDisable(GL_CULL_FACE);
-    else
-      glEnable(GL_CULL_FACE);
-    b.mesh->drawInstances(instances_, first, b.instances.size());
+    size_t from = share == Share::LampLit ? b.lampFree : 0;
+    size_t to = share == Share::LampFree ? b.lampFree : b.instances.size();
+    if (to > from) {
+      if (b.twoSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+      b.mesh->drawInstances(instances_, first + from, to - from);
+      ++drawCalls_;
+    }
     first += b.instances.size();
-    ++drawCalls_;
   }
   glDisable(GL_CULL_FACE);
   return first;
+}
+
+void SceneRenderer::litUniforms(const GlProgram& lit, const glm::mat4& viewProjection,
+                                const glm::mat4& lightViewProjection, glm::vec3 eye,
+                                const SceneLight& light) {
+  glUseProgram(lit.id());
+  setMat4(lit, "viewProjection", viewProjection);
+  setMat4(lit, "lightViewProjection", lightViewProjection);
+  setVec3(lit, "towardsSun", light.towardsSun);
+  setVec3(lit, "sunColor", light.sunColor);
+  setVec3(lit, "ambientSky", light.ambientSky);
+  setVec3(lit, "ambientGround", light.ambientGround);
+  setVec3(lit, "fogColor", light.skyHorizon);
+  setVec3(lit, "eye", eye);
+  glUniform1f(lit.uniform("fogScale"), fogScale(light.fogDistance));
+  glUniform1i(lit.uniform("shadowMap"), 0);
+  glUniform1i(lit.uniform("patterns"), 1);
 }
 
 void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection, size_t first, GLuint target) {
@@ -346,34 +367,31 @@ void SceneRenderer::draw(const World& world, int windowWidth, int windowHeight) 
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
 
-  const GlProgram& lit = list_.lights().empty() ? *lit_ : *litLamps_;
-  glUseProgram(lit.id());
-  setMat4(lit, "viewProjection", viewProjection);
-  setMat4(lit, "lightViewProjection", lightViewProjection);
-  setVec3(lit, "towardsSun", light.towardsSun);
-  setVec3(lit, "sunColor", light.sunColor);
-  setVec3(lit, "ambientSky", light.ambientSky);
-  setVec3(lit, "ambientGround", light.ambientGround);
-  setVec3(lit, "fogColor", light.skyHorizon);
-  setVec3(lit, "eye", view.eye);
-  glUniform1f(lit.uniform("fogScale"), fogScale(light.fogDistance));
-  lightUniforms(lit);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glUniform1i(lit.uniform("shadowMap"), 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_->id());
-  glUniform1i(lit.uniform("patterns"), 1);
   glActiveTexture(GL_TEXTURE0);
-  size_t first = drawBatches(list_.solid(), 0);
+  // What no lamp reaches skips the lamp loop; what one does takes the grid and the lamps.
+  litUniforms(*lit_, viewProjection, lightViewProjection, view.eye, light);
+  size_t first = drawBatches(list_.solid(), 0, Share::LampFree);
+  bool lamps = !list_.lights().empty();
+  if (lamps) {
+    litUniforms(*litLamps_, viewProjection, lightViewProjection, view.eye, light);
+    lightUniforms(*litLamps_);
+    drawBatches(list_.solid(), 0, Share::LampLit);
+  }
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   skyPass(viewProjection, view.eye, light);
-  glUseProgram(lit.id());
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawBatches(list_.seeThrough(), first);
+  // Blended in the list's order: a batch at a time, with the shader its copies need.
+  for (const DrawBatch& b : list_.seeThrough()) {
+    glUseProgram(lamps && b.lampFree < b.instances.size() ? litLamps_->id() : lit_->id());
+    first = drawBatches({&b, 1}, first);
+  }
   glm::mat3 camera = glm::transpose(glm::mat3(viewMatrix));
   spritePass(viewProjection, view.eye, camera[0], camera[1], light);
   glDepthMask(GL_TRUE);

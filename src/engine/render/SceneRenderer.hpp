@@ -10,13 +10,15 @@
 //
 // Algorithm: pick the camera and the light; collect the draw list (one batch per mesh);
 // render the sun's shadow map over the area in view from what can cast into it; lay down the
-// depth of the solid batches in view, then shade them where they are in front; draw the sky
+// depth of the solid batches in view, then shade them where they are in front, the copies no
+// lamp reaches with the shader that has no lamp loop; draw the sky
 // where they left the far plane, the see-through batches and the particles without depth
 // writes. Each batch is one instanced draw call, so the count grows with the kinds of things in
 // view, not their number.
 
 #include <filesystem>
 #include <memory>
+#include <span>
 
 #include <epoxy/gl.h>
 
@@ -69,7 +71,13 @@ class SceneRenderer {
   void batches(const std::vector<DrawBatch>& list);
   // Draws `list`, whose instances start at `first` in the instance buffer; returns where the
   // next list's start.
-  size_t drawBatches(const std::vector<DrawBatch>& list, size_t first);
+  // Which copies of each batch a draw takes: all, those no lamp reaches, or the others.
+  enum class Share { All, LampFree, LampLit };
+  // Draws `list`'s share, its copies uploaded from `first` on; returns the offset past them.
+  size_t drawBatches(std::span<const DrawBatch> list, size_t first, Share share = Share::All);
+  // Uniforms and textures the lit shader takes, with or without lamps.
+  void litUniforms(const GlProgram& lit, const glm::mat4& viewProjection,
+                   const glm::mat4& lightViewProjection, glm::vec3 eye, const SceneLight& light);
   void spritePass(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right, glm::vec3 up,
                   const SceneLight& light);
   void waitForPreviousFrame();
