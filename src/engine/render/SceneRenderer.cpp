@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kShadowSize = 1024;
-constexpr size_t kMaxLampLooks = 4;  // LAMP_LOOKS in kLitFragment
 // Half the side of the square the shadow map covers, centred ahead of the camera.
 constexpr float kShadowReach = 45.0f;
 
@@ -118,39 +117,16 @@ void SceneRenderer::lightUniforms(const GlProgram& lit) {
   const std::vector<SpotLight>& lights = list_.lights();
   size_t count = lights.size();
   if (count == 0) return;
-  // Lamps that share a colour and a cone share a look; past kMaxLampLooks looks the rest take
-  // the last one's (the game's lamps have two).
-  struct Look {
-    glm::vec3 color;
-    glm::vec3 shape;
-  };
-  std::vector<Look> looks;
-  std::vector<glm::vec4> at(count);
-  std::vector<glm::vec3> aim(count);
-  for (size_t i = 0; i < count; ++i) {
-    const SpotLight& l = lights[i];
-    Look look{l.color, {l.cosOuter, l.cosInner, l.range}};
-    auto same = std::find_if(looks.begin(), looks.end(), [&](const Look& k) {
-      return k.color == look.color && k.shape == look.shape;
-    });
-    if (same == looks.end() && looks.size() < kMaxLampLooks)
-      same = looks.insert(looks.end(), look);
-    else if (same == looks.end())
-      same = looks.end() - 1;
-    at[i] = glm::vec4(l.position, static_cast<float>(same - looks.begin()));
-    aim[i] = l.direction;
-  }
-  std::vector<glm::vec3> color, shape;
-  for (const Look& k : looks) {
-    color.push_back(k.color);
-    shape.push_back(k.shape);
+  std::vector<glm::vec4> at, aim, color;
+  for (const SpotLight& l : lights) {
+    at.emplace_back(l.position, l.range);
+    aim.emplace_back(l.direction, l.cosOuter);
+    color.emplace_back(l.color, l.cosInner);
   }
   auto n = static_cast<GLsizei>(count);
   glUniform4fv(lit.uniform("lampAt"), n, glm::value_ptr(at[0]));
-  glUniform3fv(lit.uniform("lampAim"), n, glm::value_ptr(aim[0]));
-  auto kinds = static_cast<GLsizei>(looks.size());
-  glUniform3fv(lit.uniform("lookColor"), kinds, glm::value_ptr(color[0]));
-  glUniform3fv(lit.uniform("lookShape"), kinds, glm::value_ptr(shape[0]));
+  glUniform4fv(lit.uniform("lampAim"), n, glm::value_ptr(aim[0]));
+  glUniform4fv(lit.uniform("lampColor"), n, glm::value_ptr(color[0]));
 
   lampGrid_.build(lights);
   glActiveTexture(GL_TEXTURE2);
