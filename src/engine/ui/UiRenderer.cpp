@@ -82,7 +82,29 @@ UiRenderer::~UiRenderer() {
   glDeleteTextures(1, &texture_);
 }
 
+void UiRenderer::mark(bool opaque) {
+  if (runs_.empty() || runs_.back().opaque != opaque) runs_.push_back({vertices_.size(), opaque});
+}
+
 void UiRenderer::rect(const UiRect& r, UiColor c) {
+  bool same = lastIsRect_ && r.x == lastRect_.x && r.y == lastRect_.y && r.w == lastRect_.w &&
+              r.h == lastRect_.h;
+  if (same && c.a < 1.0f) {
+    // Blending the one below, then this over it, is blending one colour of the two's cover.
+    const Vertex& below = vertices_.back();
+    float cover = c.a + below.a * (1.0f - c.a);
+    if (cover <= 0.0f) return;
+    auto blend = [&](float top, float under) {
+      return (top * c.a + under * below.a * (1.0f - c.a)) / cover;
+    };
+    c = {blend(c.r, below.r), blend(c.g, below.g), blend(c.b, below.b), cover};
+  }
+  if (same) {
+    vertices_.resize(vertices_.size() - 6);
+    // A run that was only the rectangle below is left empty; the next mark reuses it.
+    if (runs_.back().first == vertices_.size()) runs_.pop_back();
+  }
+  mark(c.a >= 1.0f);
   float u = font_.solidU();
   float v = font_.solidV();
   Vertex a{r.x, r.y, u, v, c.r, c.g, c.b, c.a};
@@ -90,6 +112,8 @@ void UiRenderer::rect(const UiRect& r, UiColor c) {
   Vertex d{r.x, r.y + r.h, u, v, c.r, c.g, c.b, c.a};
   Vertex e{r.x + r.w, r.y + r.h, u, v, c.r, c.g, c.b, c.a};
   vertices_.insert(vertices_.end(), {a, b, d, b, e, d});
+  lastIsRect_ = true;
+  lastRect_ = r;
 }
 
 void UiRenderer::text(const std::vector<std::string>& lines, const UiRect& r, float pixels,
@@ -100,6 +124,8 @@ void UiRenderer::text(const std::vector<std::string>& lines, const UiRect& r, fl
     float x = r.x + (r.w - font_.width(line, pixels)) / 2.0f;
     float baseline = top + (lineHeight - pixels) / 2.0f + font_.ascent(pixels);
     auto glyphs = [&](float gx, float gy, UiColor k) {
+      mark(false);
+      lastIsRect_ = false;
       for (const FontAtlas::Quad& q : font_.layout(line, gx, gy, pixels)) {
         Vertex a{q.x0, q.y0, q.u0, q.v0, k.r, k.g, k.b, k.a};
         Vertex b{q.x1, q.y0, q.u1, q.v0, k.r, k.g, k.b, k.a};
@@ -178,12 +204,13 @@ void UiRenderer::element(const UiElement& e) {
 
 void UiRenderer::draw(const std::vector<UiElement>& elements, int width, int height) {
   vertices_.clear();
+  runs_.clear();
+  lastIsRect_ = false;
   for (const UiElement& e : elements)
     element(e);
   if (vertices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(program_->id());
   glUniform2f(program_->uniform("screen"), static_cast<float>(width), static_cast<float>(height));
@@ -194,6 +221,15 @@ void UiRenderer::draw(const std::vector<UiElement>& elements, int width, int hei
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                vertices_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  for (size_t i = 0; i < runs_.size(); ++i) {
+    size_t end = i + 1 < runs_.size() ? runs_[i + 1].first : vertices_.size();
+    if (runs_[i].opaque)
+      glDisable(GL_BLEND);
+    else
+      glEnable(GL_BLEND);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs_[i].first),
+                 static_cast<GLsizei>(end - runs_[i].first));
+  }
+  glEnable(GL_BLEND);
   glBindVertexArray(0);
 }

@@ -11,8 +11,12 @@
 class GlProgram;
 
 // Draws laid-out widgets over the 3D view: panels, buttons with their labels, text, image
-// fills, sliders and joysticks, as coloured rectangles and glyphs in one batch. Reads the
+// fills, sliders and joysticks, as coloured rectangles and glyphs in one buffer. Reads the
 // elements only.
+//
+// The software driver pays for every pixel each rectangle covers, twice over when blended, so a
+// rectangle laid exactly over the one before it is folded into it (one colour that blends the
+// same), and runs of opaque rectangles are drawn without blending.
 class UiRenderer {
  public:
   explicit UiRenderer(const FontAtlas& font);
@@ -30,6 +34,8 @@ class UiRenderer {
   void rect(const UiRect& r, UiColor c);
   void text(const std::vector<std::string>& lines, const UiRect& r, float pixels, UiColor c);
   void element(const UiElement& e);
+  // Starts a new draw where blending turns on or off.
+  void mark(bool opaque);
 
   const FontAtlas& font_;
   std::unique_ptr<GlProgram> program_;
@@ -37,4 +43,13 @@ class UiRenderer {
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   std::vector<Vertex> vertices_;
+  // Where each draw starts in `vertices_`, and whether it is opaque.
+  struct Run {
+    size_t first;
+    bool opaque;
+  };
+  std::vector<Run> runs_;
+  // The last quad is a rectangle of this place and colour, not a glyph.
+  bool lastIsRect_ = false;
+  UiRect lastRect_{};
 };
