@@ -221,6 +221,29 @@ void SceneRenderer::litUniforms(const GlProgram& lit, const glm::mat4& viewProje
   glUniform1i(lit.uniform("patterns"), 1);
 }
 
+// A hidden area's depth is set to the nearest, so nothing of the view passes the depth test
+// there. A pixel round it is left alone, and one more of the view's when the view is
+// stretched, whose smooth stretch reads its neighbours.
+void SceneRenderer::hidePass(int width, int height, int windowWidth, int windowHeight) {
+  if (hidden_.empty()) return;
+  float sx = static_cast<float>(width) / static_cast<float>(std::max(windowWidth, 1));
+  float sy = static_cast<float>(height) / static_cast<float>(std::max(windowHeight, 1));
+  int margin = renderScale_ < 1.0f ? 2 : 1;
+  glEnable(GL_SCISSOR_TEST);
+  glClearDepth(0.0);
+  for (const WindowArea& a : hidden_) {
+    int left = static_cast<int>(std::ceil(a.x * sx)) + margin;
+    int right = static_cast<int>(std::floor((a.x + a.w) * sx)) - margin;
+    int top = static_cast<int>(std::ceil(a.y * sy)) + margin;
+    int bottom = static_cast<int>(std::floor((a.y + a.h) * sy)) - margin;
+    if (right <= left || bottom <= top) continue;
+    glScissor(left, height - bottom, right - left, bottom - top);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glClearDepth(1.0);
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection, size_t first, GLuint target) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
@@ -334,6 +357,7 @@ void SceneRenderer::draw(const World& world, int windowWidth, int windowHeight) 
   glViewport(0, 0, width, height);
   glClearColor(light.skyHorizon.r, light.skyHorizon.g, light.skyHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  hidePass(width, height, windowWidth, windowHeight);
   // Depth first: the costly shading then runs once a pixel, on what is in front.
   glUseProgram(depth_->id());
   setMat4(*depth_, "viewProjection", viewProjection);

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -37,6 +38,14 @@ struct SceneLight;
 // The smallest share of the window's pixels the view may be drawn at, along each side.
 inline constexpr float kMinRenderScale = 0.5f;
 
+// A rectangle of the window in pixels, y down from its top edge.
+struct WindowArea {
+  float x = 0.0f;
+  float y = 0.0f;
+  float w = 0.0f;
+  float h = 0.0f;
+};
+
 class SceneRenderer {
  public:
   // Models are read from `content` as objects name them.
@@ -47,6 +56,10 @@ class SceneRenderer {
 
   // Into the bound window framebuffer of `width` x `height` pixels.
   void draw(const World& world, int width, int height);
+
+  // Areas of the window that what is drawn over the view hides wholly (opaque panels): the
+  // view shades nothing there. They hold for every frame after, until set again.
+  void setHidden(std::vector<WindowArea> areas) { hidden_ = std::move(areas); }
 
   // Trigger volumes, normally hidden, drawn see-through (a debugging aid).
   void setShowTriggers(bool show) { options_.showTriggers = show; }
@@ -66,6 +79,7 @@ class SceneRenderer {
   std::vector<std::string> takeFaults() { return models_.takeFaults(); }
 
  private:
+  void hidePass(int width, int height, int windowWidth, int windowHeight);
   void shadowPass(const glm::mat4& lightViewProjection, size_t first, GLuint target);
   void skyPass(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLight& light);
   void batches(const std::vector<DrawBatch>& list);
@@ -114,4 +128,5 @@ class SceneRenderer {
   int viewHeight_ = 0;
   int drawCalls_ = 0;
   std::vector<DrawInstance> uploaded_;
+  std::vector<WindowArea> hidden_;
 };

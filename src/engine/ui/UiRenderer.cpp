@@ -202,6 +202,13 @@ void UiRenderer::element(const UiElement& e) {
   }
 }
 
+std::vector<UiRect> UiRenderer::opaqueAreas(const std::vector<UiElement>& elements) {
+  std::vector<UiRect> areas;
+  for (const UiElement& e : elements)
+    if (e.background && e.background->a >= 1.0f) areas.push_back(e.rect);
+  return areas;
+}
+
 void UiRenderer::draw(const std::vector<UiElement>& elements, int width, int height) {
   vertices_.clear();
   runs_.clear();

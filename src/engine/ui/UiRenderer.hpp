@@ -25,6 +25,9 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   void draw(const std::vector<UiElement>& elements, int width, int height);
+  // The rectangles `draw` paints wholly opaque (panels of a solid colour): nothing under them
+  // shows.
+  static std::vector<UiRect> opaqueAreas(const std::vector<UiElement>& elements);
 
  private:
   struct Vertex {
