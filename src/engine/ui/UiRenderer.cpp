@@ -23,13 +23,22 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(#version 330 core
+const char* const kGlyphFragment = R"(#version 330 core
 in vec2 fragUv;
 in vec4 fragColor;
 uniform sampler2D atlas;
 out vec4 outColor;
 void main() {
   outColor = vec4(fragColor.rgb, fragColor.a * texture(atlas, fragUv).r);
+}
+)";
+
+// A rectangle's texel is the atlas's solid one, 1 to the bit: its colour alone.
+const char* const kSolidFragment = R"(#version 330 core
+in vec4 fragColor;
+out vec4 outColor;
+void main() {
+  outColor = fragColor;
 }
 )";
 
@@ -50,7 +59,9 @@ constexpr float kWheelMarkSwing = 1.5707964f;
 }  // namespace
 
 UiRenderer::UiRenderer(const FontAtlas& font)
-    : font_(font), program_(std::make_unique<GlProgram>(kVertex, kFragment)) {
+    : font_(font),
+      glyphs_(std::make_unique<GlProgram>(kVertex, kGlyphFragment)),
+      solid_(std::make_unique<GlProgram>(kVertex, kSolidFragment)) {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -82,8 +93,9 @@ UiRenderer::~UiRenderer() {
   glDeleteTextures(1, &texture_);
 }
 
-void UiRenderer::mark(bool opaque) {
-  if (runs_.empty() || runs_.back().opaque != opaque) runs_.push_back({vertices_.size(), opaque});
+void UiRenderer::mark(bool opaque, bool glyphs) {
+  if (runs_.empty() || runs_.back().opaque != opaque || runs_.back().glyphs != glyphs)
+    runs_.push_back({vertices_.size(), opaque, glyphs});
 }
 
 void UiRenderer::rect(const UiRect& r, UiColor c) {
@@ -104,7 +116,7 @@ void UiRenderer::rect(const UiRect& r, UiColor c) {
     // A run that was only the rectangle below is left empty; the next mark reuses it.
     if (runs_.back().first == vertices_.size()) runs_.pop_back();
   }
-  mark(c.a >= 1.0f);
+  mark(c.a >= 1.0f, false);
   float u = font_.solidU();
   float v = font_.solidV();
   Vertex a{r.x, r.y, u, v, c.r, c.g, c.b, c.a};
@@ -124,7 +136,7 @@ void UiRenderer::text(const std::vector<std::string>& lines, const UiRect& r, fl
     float x = r.x + (r.w - font_.width(line, pixels)) / 2.0f;
     float baseline = top + (lineHeight - pixels) / 2.0f + font_.ascent(pixels);
     auto glyphs = [&](float gx, float gy, UiColor k) {
-      mark(false);
+      mark(false, true);
       lastIsRect_ = false;
       for (const FontAtlas::Quad& q : font_.layout(line, gx, gy, pixels)) {
         Vertex a{q.x0, q.y0, q.u0, q.v0, k.r, k.g, k.b, k.a};
@@ -219,9 +231,11 @@ void UiRenderer::draw(const std::vector<UiElement>& elements, int width, int hei
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_->id());
-  glUniform2f(program_->uniform("screen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(program_->uniform("atlas"), 0);
+  for (const GlProgram* p : {solid_.get(), glyphs_.get()}) {
+    glUseProgram(p->id());
+    glUniform2f(p->uniform("screen"), static_cast<float>(width), static_cast<float>(height));
+  }
+  glUniform1i(glyphs_->uniform("atlas"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBindVertexArray(vao_);
@@ -230,6 +244,7 @@ void UiRenderer::draw(const std::vector<UiElement>& elements, int width, int hei
                vertices_.data(), GL_STREAM_DRAW);
   for (size_t i = 0; i < runs_.size(); ++i) {
     size_t end = i + 1 < runs_.size() ? runs_[i + 1].first : vertices_.size();
+    glUseProgram(runs_[i].glyphs ? glyphs_->id() : solid_->id());
     if (runs_[i].opaque)
       glDisable(GL_BLEND);
     else

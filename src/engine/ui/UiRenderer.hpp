@@ -16,7 +16,8 @@ class GlProgram;
 //
 // The software driver pays for every pixel each rectangle covers, twice over when blended, so a
 // rectangle laid exactly over the one before it is folded into it (one colour that blends the
-// same), and runs of opaque rectangles are drawn without blending.
+// same), runs of opaque rectangles are drawn without blending, and rectangles with a shader
+// that reads no texture.
 class UiRenderer {
  public:
   explicit UiRenderer(const FontAtlas& font);
@@ -37,19 +38,21 @@ class UiRenderer {
   void rect(const UiRect& r, UiColor c);
   void text(const std::vector<std::string>& lines, const UiRect& r, float pixels, UiColor c);
   void element(const UiElement& e);
-  // Starts a new draw where blending turns on or off.
-  void mark(bool opaque);
+  // Starts a new draw where blending turns on or off, or glyphs give way to rectangles.
+  void mark(bool opaque, bool glyphs);
 
   const FontAtlas& font_;
-  std::unique_ptr<GlProgram> program_;
+  std::unique_ptr<GlProgram> glyphs_;
+  std::unique_ptr<GlProgram> solid_;
   GLuint texture_ = 0;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   std::vector<Vertex> vertices_;
-  // Where each draw starts in `vertices_`, and whether it is opaque.
+  // Where each draw starts in `vertices_`, whether it is opaque, whether it holds glyphs.
   struct Run {
     size_t first;
     bool opaque;
+    bool glyphs;
   };
   std::vector<Run> runs_;
   // The last quad is a rectangle of this place and colour, not a glyph.
