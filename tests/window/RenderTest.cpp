@@ -856,6 +856,34 @@ TEST_F(RenderTest, AnOpaquePanelShowsOnlyItselfAndLeavesTheViewRoundItAsItWas) {
   }
 }
 
+// An image at full fill lays its fill over its track, both blended: drawn as one rectangle of
+// one colour it shows what the two in turn would, within a step of rounding, over the view.
+TEST_F(RenderTest, AFullImageShowsItsFillOverItsTrackOverTheView) {
+  const std::string truck = R"(, {"name": "Truck", "rotation": [0, 90, 0], "components": {
+             "Model": {"file": "models/pumper.glb"}}})";
+  const std::string gauge = R"(, {"name": "Canvas", "components": {"Rect": {"anchor": "stretch"}},
+      "children": [{"name": "Gauge", "components": {"Rect": {"anchor": "stretch"},
+      "Image": {"fillAmount": 1, "color": [1, 0.6, 0.2, 0.3]}}}]})";
+  open(truck);
+  FramePixels bare = shot();
+  game_.reset();
+  open(truck + gauge);
+  FramePixels gauged = shot();
+  ASSERT_EQ(gauged.rgb.size(), bare.rgb.size());
+  // The track's colour (UiRenderer.cpp), then the fill's, each over what lies below.
+  const float track[] = {0.12f, 0.12f, 0.14f, 0.85f};
+  const float fill[] = {1.0f, 0.6f, 0.2f, 0.3f};
+  int off = 0;
+  for (size_t i = 0; i < bare.rgb.size(); ++i) {
+    size_t c = i % 3;
+    float under = bare.rgb[i] / 255.0f;
+    float mid = track[c] * track[3] + under * (1.0f - track[3]);
+    float top = fill[c] * fill[3] + mid * (1.0f - fill[3]);
+    if (std::abs(gauged.rgb[i] - top * 255.0f) > 1.5f) ++off;
+  }
+  EXPECT_EQ(off, 0) << "channels off by more than a step";
+}
+
 // Repeated models and shapes are instanced: the busiest shipped levels stay far under the
 // budget of the software renderer.
 TEST(RenderBudget, AShippedLevelDrawsInFewerThanAHundredCalls) {
