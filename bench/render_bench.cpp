@@ -4,6 +4,8 @@
 // cpu_ms_per_frame is the CPU time of every thread, the driver's included, per frame: the work,
 // which a busy machine stretches less than the wall clock.
 // Level12 is the night city, whose lamps light the scene; Level02 the longest dusk drive.
+// Left alone a level keeps its opening dialog up; the _driving cases let the autopilot close
+// it and drive, and time the frames after the first kDrivingStart.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 
 #include <sys/resource.h>
 
+#include "app/Autopilot.hpp"
 #include "app/Registration.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/render/SceneRenderer.hpp"
@@ -39,7 +42,12 @@ double processCpuSeconds() {
   return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
-void BM_LevelFrame(benchmark::State& state, const char* level, float renderScale) {
+// Frames the autopilot plays before a driving case is timed: the dialog is gone and the truck
+// under way.
+constexpr long kDrivingStart = 240;
+
+void BM_LevelFrame(benchmark::State& state, const char* level, float renderScale,
+                   bool driving = false) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   Registry registry;
@@ -56,6 +64,16 @@ void BM_LevelFrame(benchmark::State& state, const char* level, float renderScale
   if (!game) {
     state.SkipWithError(err.str().c_str());
     return;
+  }
+  if (driving) {
+    game->play([](WindowedGame& g, InputSource& window) {
+      return std::make_unique<Autopilot>(g.session().physics(), g.session().log(), &window);
+    });
+    for (long i = 0; i < kDrivingStart; ++i)
+      if (!game->frame(err)) {
+        state.SkipWithError(("the level ended: " + err.str()).c_str());
+        return;
+      }
   }
   double startMemory = 0.0;
   long frames = 0;
@@ -82,6 +100,14 @@ BENCHMARK_CAPTURE(BM_LevelFrame, Level12, "Level12", 1.0f)
     ->Iterations(300)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_LevelFrame, Level02, "Level02", 1.0f)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelFrame, Level12_driving, "Level12", 1.0f, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelFrame, Level02_driving, "Level02", 1.0f, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
     ->UseRealTime();

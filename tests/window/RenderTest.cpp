@@ -797,6 +797,93 @@ TEST_F(RenderTest, AScaledViewShowsThePictureOverTheWholeWindow) {
   EXPECT_LT(sum / static_cast<double>(full.rgb.size()), 6.0) << "the mean step in 255";
 }
 
+// An opaque panel hides the view under it, which is then not shaded: the picture is the
+// view's everywhere else, to the bit, at the window's pixels and at a scaled view, and the
+// panel's own colour under it. The panel sits low on the left: turned upside down its area
+// would fall on sky the view must shade, and too large, on the pixels round it.
+TEST_F(RenderTest, AnOpaquePanelShowsOnlyItselfAndLeavesTheViewRoundItAsItWas) {
+  const std::string truck = R"(, {"name": "Truck", "rotation": [0, 90, 0], "components": {
+             "Model": {"file": "models/pumper.glb"}}})";
+  const std::string panel = R"(, {"name": "Canvas", "components": {"Rect": {"anchor": "stretch"}},
+      "children": [{"name": "Cover", "components": {"Rect": {"anchor": "bottom-left",
+      "size": [220, 120, 0], "position": [30, 20, 0], "color": [0.2, 0.3, 0.9, 1]}}}]})";
+  for (float scale : {1.0f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    auto frame = [&](const std::string& objects, UiRect* cover) {
+      game_.reset();
+      std::ofstream(dir_ / "look.json") << R"({"objects": [{"name": "Camera",
+          "position": [0, 2, -12], "components": {"Camera": {"fieldOfView": 60}}})"
+                                        << objects << "]}";
+      WindowOptions o = options();
+      o.renderScale = scale;
+      game_ = WindowedGame::open(o, registry_, err_);
+      EXPECT_NE(game_, nullptr) << err_.str();
+      if (game_ == nullptr) return FramePixels{};
+      FramePixels p = shot();
+      for (const UiElement& e : game_->layout())
+        if (cover != nullptr && e.object.path() == "Canvas/Cover") *cover = e.rect;
+      return p;
+    };
+    UiRect cover{};
+    FramePixels bare = frame(truck, nullptr);
+    FramePixels covered = frame(truck + panel, &cover);
+    ASSERT_GT(cover.w, 20.0f);
+    ASSERT_EQ(covered.rgb.size(), bare.rgb.size());
+    int outside = 0;
+    int under = 0;
+    int wrong = 0;
+    for (int y = 0; y < bare.height; ++y)
+      for (int x = 0; x < bare.width; ++x) {
+        size_t i = (static_cast<size_t>(y) * bare.width + x) * 3;
+        float cx = static_cast<float>(x) + 0.5f;
+        float cy = static_cast<float>(y) + 0.5f;
+        bool in =
+            cx >= cover.x && cx < cover.x + cover.w && cy >= cover.y && cy < cover.y + cover.h;
+        if (in) {
+          ++under;
+          if (std::abs(covered.rgb[i] - 51) > 1 || std::abs(covered.rgb[i + 1] - 77) > 1 ||
+              std::abs(covered.rgb[i + 2] - 230) > 1)
+            ++wrong;
+        } else {
+          ++outside;
+          if (!std::equal(bare.rgb.begin() + i, bare.rgb.begin() + i + 3, covered.rgb.begin() + i))
+            ++wrong;
+        }
+      }
+    EXPECT_GT(under, 1000);
+    EXPECT_GT(outside, under);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// An image at full fill lays its fill over its track, both blended: drawn as one rectangle of
+// one colour it shows what the two in turn would, within a step of rounding, over the view.
+TEST_F(RenderTest, AFullImageShowsItsFillOverItsTrackOverTheView) {
+  const std::string truck = R"(, {"name": "Truck", "rotation": [0, 90, 0], "components": {
+             "Model": {"file": "models/pumper.glb"}}})";
+  const std::string gauge = R"(, {"name": "Canvas", "components": {"Rect": {"anchor": "stretch"}},
+      "children": [{"name": "Gauge", "components": {"Rect": {"anchor": "stretch"},
+      "Image": {"fillAmount": 1, "color": [1, 0.6, 0.2, 0.3]}}}]})";
+  open(truck);
+  FramePixels bare = shot();
+  game_.reset();
+  open(truck + gauge);
+  FramePixels gauged = shot();
+  ASSERT_EQ(gauged.rgb.size(), bare.rgb.size());
+  // The track's colour (UiRenderer.cpp), then the fill's, each over what lies below.
+  const float track[] = {0.12f, 0.12f, 0.14f, 0.85f};
+  const float fill[] = {1.0f, 0.6f, 0.2f, 0.3f};
+  int off = 0;
+  for (size_t i = 0; i < bare.rgb.size(); ++i) {
+    size_t c = i % 3;
+    float under = bare.rgb[i] / 255.0f;
+    float mid = track[c] * track[3] + under * (1.0f - track[3]);
+    float top = fill[c] * fill[3] + mid * (1.0f - fill[3]);
+    if (std::abs(gauged.rgb[i] - top * 255.0f) > 1.5f) ++off;
+  }
+  EXPECT_EQ(off, 0) << "channels off by more than a step";
+}
+
 // Repeated models and shapes are instanced: the busiest shipped levels stay far under the
 // budget of the software renderer.
 TEST(RenderBudget, AShippedLevelDrawsInFewerThanAHundredCalls) {

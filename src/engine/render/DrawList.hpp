@@ -28,6 +28,8 @@ struct DrawBatch {
   // the other way round. Every other batch shows only the faces turned to the viewer.
   bool twoSided = false;
   std::vector<DrawInstance> instances;
+  // How many of the first copies no lamp of the frame reaches (`splitByLampReach`).
+  size_t lampFree = 0;
 };
 
 // A kind of batch: whether its copies lie flat, whether they are drawn from both sides.
@@ -56,7 +58,9 @@ class DrawList {
   // of the hidden pixels, and the ground hides nothing that stands on it.
   void sortSolidNearestFirst(glm::vec3 eye);
 
+  std::vector<DrawBatch>& solid() { return solid_; }
   const std::vector<DrawBatch>& solid() const { return solid_; }
+  std::vector<DrawBatch>& seeThrough() { return seeThrough_; }
   const std::vector<DrawBatch>& seeThrough() const { return seeThrough_; }
   const std::vector<DrawBatch>& casters() const { return casters_; }
   std::vector<ParticleSprite>& sprites() { return sprites_; }

@@ -10,6 +10,7 @@
 #include "engine/kinds/GuideArrowData.hpp"
 #include "engine/kinds/PhysicsData.hpp"
 #include "engine/kinds/RenderData.hpp"
+#include "engine/render/LampReach.hpp"
 #include "engine/render/SceneShaders.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Widgets.hpp"
@@ -159,6 +160,7 @@ void SceneCollector::collect(const World& world, const std::vector<SceneObject>&
   keepVisibleLights(out);
   keepVisibleSprites(out);
   out.sortSolidNearestFirst(view_.eye);
+  splitByLampReach(out);
 }
 
 // Something flat (a tenth as high as it is wide and long, or less) can only shade a rim beside

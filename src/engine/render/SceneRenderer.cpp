@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kShadowSize = 1024;
-constexpr size_t kMaxLampLooks = 4;  // LAMP_LOOKS in kLitFragment
 // Half the side of the square the shadow map covers, centred ahead of the camera.
 constexpr float kShadowReach = 45.0f;
 
@@ -118,39 +117,16 @@ void SceneRenderer::lightUniforms(const GlProgram& lit) {
   const std::vector<SpotLight>& lights = list_.lights();
   size_t count = lights.size();
   if (count == 0) return;
-  // Lamps that share a colour and a cone share a look; past kMaxLampLooks looks the rest take
-  // the last one's (the game's lamps have two).
-  struct Look {
-    glm::vec3 color;
-    glm::vec3 shape;
-  };
-  std::vector<Look> looks;
-  std::vector<glm::vec4> at(count);
-  std::vector<glm::vec3> aim(count);
-  for (size_t i = 0; i < count; ++i) {
-    const SpotLight& l = lights[i];
-    Look look{l.color, {l.cosOuter, l.cosInner, l.range}};
-    auto same = std::find_if(looks.begin(), looks.end(), [&](const Look& k) {
-      return k.color == look.color && k.shape == look.shape;
-    });
-    if (same == looks.end() && looks.size() < kMaxLampLooks)
-      same = looks.insert(looks.end(), look);
-    else if (same == looks.end())
-      same = looks.end() - 1;
-    at[i] = glm::vec4(l.position, static_cast<float>(same - looks.begin()));
-    aim[i] = l.direction;
-  }
-  std::vector<glm::vec3> color, shape;
-  for (const Look& k : looks) {
-    color.push_back(k.color);
-    shape.push_back(k.shape);
+  std::vector<glm::vec4> at, aim, color;
+  for (const SpotLight& l : lights) {
+    at.emplace_back(l.position, l.range);
+    aim.emplace_back(l.direction, l.cosOuter);
+    color.emplace_back(l.color, l.cosInner);
   }
   auto n = static_cast<GLsizei>(count);
   glUniform4fv(lit.uniform("lampAt"), n, glm::value_ptr(at[0]));
-  glUniform3fv(lit.uniform("lampAim"), n, glm::value_ptr(aim[0]));
-  auto kinds = static_cast<GLsizei>(looks.size());
-  glUniform3fv(lit.uniform("lookColor"), kinds, glm::value_ptr(color[0]));
-  glUniform3fv(lit.uniform("lookShape"), kinds, glm::value_ptr(shape[0]));
+  glUniform4fv(lit.uniform("lampAim"), n, glm::value_ptr(aim[0]));
+  glUniform4fv(lit.uniform("lampColor"), n, glm::value_ptr(color[0]));
 
   lampGrid_.build(lights);
   glActiveTexture(GL_TEXTURE2);
@@ -210,18 +186,62 @@ GLuint SceneRenderer::viewTarget(int width, int height) {
   return viewFbo_;
 }
 
-size_t SceneRenderer::drawBatches(const std::vector<DrawBatch>& list, size_t first) {
+size_t SceneRenderer::drawBatches(std::span<const DrawBatch> list, size_t first, Share share) {
   for (const DrawBatch& b : list) {
-    if (b.twoSided)
-      glDisable(GL_CULL_FACE);
-    else
-      glEnable(GL_CULL_FACE);
-    b.mesh->drawInstances(instances_, first, b.instances.size());
+    size_t from = share == Share::LampLit ? b.lampFree : 0;
+    size_t to = share == Share::LampFree ? b.lampFree : b.instances.size();
+    if (to > from) {
+      if (b.twoSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+      b.mesh->drawInstances(instances_, first + from, to - from);
+      ++drawCalls_;
+    }
     first += b.instances.size();
-    ++drawCalls_;
   }
   glDisable(GL_CULL_FACE);
   return first;
+}
+
+void SceneRenderer::litUniforms(const GlProgram& lit, const glm::mat4& viewProjection,
+                                const glm::mat4& lightViewProjection, glm::vec3 eye,
+                                const SceneLight& light) {
+  glUseProgram(lit.id());
+  setMat4(lit, "viewProjection", viewProjection);
+  setMat4(lit, "lightViewProjection", lightViewProjection);
+  setVec3(lit, "towardsSun", light.towardsSun);
+  setVec3(lit, "sunColor", light.sunColor);
+  setVec3(lit, "ambientSky", light.ambientSky);
+  setVec3(lit, "ambientGround", light.ambientGround);
+  setVec3(lit, "fogColor", light.skyHorizon);
+  setVec3(lit, "eye", eye);
+  glUniform1f(lit.uniform("fogScale"), fogScale(light.fogDistance));
+  glUniform1i(lit.uniform("shadowMap"), 0);
+  glUniform1i(lit.uniform("patterns"), 1);
+}
+
+// A hidden area's depth is set to the nearest, so nothing of the view passes the depth test
+// there. A pixel round it is left alone, and one more of the view's when the view is
+// stretched, whose smooth stretch reads its neighbours.
+void SceneRenderer::hidePass(int width, int height, int windowWidth, int windowHeight) {
+  if (hidden_.empty()) return;
+  float sx = static_cast<float>(width) / static_cast<float>(std::max(windowWidth, 1));
+  float sy = static_cast<float>(height) / static_cast<float>(std::max(windowHeight, 1));
+  int margin = renderScale_ < 1.0f ? 2 : 1;
+  glEnable(GL_SCISSOR_TEST);
+  glClearDepth(0.0);
+  for (const WindowArea& a : hidden_) {
+    int left = static_cast<int>(std::ceil(a.x * sx)) + margin;
+    int right = static_cast<int>(std::floor((a.x + a.w) * sx)) - margin;
+    int top = static_cast<int>(std::ceil(a.y * sy)) + margin;
+    int bottom = static_cast<int>(std::floor((a.y + a.h) * sy)) - margin;
+    if (right <= left || bottom <= top) continue;
+    glScissor(left, height - bottom, right - left, bottom - top);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glClearDepth(1.0);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection, size_t first, GLuint target) {
@@ -337,6 +357,7 @@ void SceneRenderer::draw(const World& world, int windowWidth, int windowHeight) 
   glViewport(0, 0, width, height);
   glClearColor(light.skyHorizon.r, light.skyHorizon.g, light.skyHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  hidePass(width, height, windowWidth, windowHeight);
   // Depth first: the costly shading then runs once a pixel, on what is in front.
   glUseProgram(depth_->id());
   setMat4(*depth_, "viewProjection", viewProjection);
@@ -346,34 +367,31 @@ void SceneRenderer::draw(const World& world, int windowWidth, int windowHeight) 
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
 
-  const GlProgram& lit = list_.lights().empty() ? *lit_ : *litLamps_;
-  glUseProgram(lit.id());
-  setMat4(lit, "viewProjection", viewProjection);
-  setMat4(lit, "lightViewProjection", lightViewProjection);
-  setVec3(lit, "towardsSun", light.towardsSun);
-  setVec3(lit, "sunColor", light.sunColor);
-  setVec3(lit, "ambientSky", light.ambientSky);
-  setVec3(lit, "ambientGround", light.ambientGround);
-  setVec3(lit, "fogColor", light.skyHorizon);
-  setVec3(lit, "eye", view.eye);
-  glUniform1f(lit.uniform("fogScale"), fogScale(light.fogDistance));
-  lightUniforms(lit);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glUniform1i(lit.uniform("shadowMap"), 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_->id());
-  glUniform1i(lit.uniform("patterns"), 1);
   glActiveTexture(GL_TEXTURE0);
-  size_t first = drawBatches(list_.solid(), 0);
+  // What no lamp reaches skips the lamp loop; what one does takes the grid and the lamps.
+  litUniforms(*lit_, viewProjection, lightViewProjection, view.eye, light);
+  size_t first = drawBatches(list_.solid(), 0, Share::LampFree);
+  bool lamps = !list_.lights().empty();
+  if (lamps) {
+    litUniforms(*litLamps_, viewProjection, lightViewProjection, view.eye, light);
+    lightUniforms(*litLamps_);
+    drawBatches(list_.solid(), 0, Share::LampLit);
+  }
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   skyPass(viewProjection, view.eye, light);
-  glUseProgram(lit.id());
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawBatches(list_.seeThrough(), first);
+  // Blended in the list's order: a batch at a time, with the shader its copies need.
+  for (const DrawBatch& b : list_.seeThrough()) {
+    glUseProgram(lamps && b.lampFree < b.instances.size() ? litLamps_->id() : lit_->id());
+    first = drawBatches({&b, 1}, first);
+  }
   glm::mat3 camera = glm::transpose(glm::mat3(viewMatrix));
   spritePass(viewProjection, view.eye, camera[0], camera[1], light);
   glDepthMask(GL_TRUE);

@@ -10,13 +10,16 @@
 //
 // Algorithm: pick the camera and the light; collect the draw list (one batch per mesh);
 // render the sun's shadow map over the area in view from what can cast into it; lay down the
-// depth of the solid batches in view, then shade them where they are in front; draw the sky
+// depth of the solid batches in view, then shade them where they are in front, the copies no
+// lamp reaches with the shader that has no lamp loop; draw the sky
 // where they left the far plane, the see-through batches and the particles without depth
 // writes. Each batch is one instanced draw call, so the count grows with the kinds of things in
 // view, not their number.
 
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -35,6 +38,14 @@ struct SceneLight;
 // The smallest share of the window's pixels the view may be drawn at, along each side.
 inline constexpr float kMinRenderScale = 0.5f;
 
+// A rectangle of the window in pixels, y down from its top edge.
+struct WindowArea {
+  float x = 0.0f;
+  float y = 0.0f;
+  float w = 0.0f;
+  float h = 0.0f;
+};
+
 class SceneRenderer {
  public:
   // Models are read from `content` as objects name them.
@@ -45,6 +56,10 @@ class SceneRenderer {
 
   // Into the bound window framebuffer of `width` x `height` pixels.
   void draw(const World& world, int width, int height);
+
+  // Areas of the window that what is drawn over the view hides wholly (opaque panels): the
+  // view shades nothing there. They hold for every frame after, until set again.
+  void setHidden(std::vector<WindowArea> areas) { hidden_ = std::move(areas); }
 
   // Trigger volumes, normally hidden, drawn see-through (a debugging aid).
   void setShowTriggers(bool show) { options_.showTriggers = show; }
@@ -64,12 +79,19 @@ class SceneRenderer {
   std::vector<std::string> takeFaults() { return models_.takeFaults(); }
 
  private:
+  void hidePass(int width, int height, int windowWidth, int windowHeight);
   void shadowPass(const glm::mat4& lightViewProjection, size_t first, GLuint target);
   void skyPass(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLight& light);
   void batches(const std::vector<DrawBatch>& list);
   // Draws `list`, whose instances start at `first` in the instance buffer; returns where the
   // next list's start.
-  size_t drawBatches(const std::vector<DrawBatch>& list, size_t first);
+  // Which copies of each batch a draw takes: all, those no lamp reaches, or the others.
+  enum class Share { All, LampFree, LampLit };
+  // Draws `list`'s share, its copies uploaded from `first` on; returns the offset past them.
+  size_t drawBatches(std::span<const DrawBatch> list, size_t first, Share share = Share::All);
+  // Uniforms and textures the lit shader takes, with or without lamps.
+  void litUniforms(const GlProgram& lit, const glm::mat4& viewProjection,
+                   const glm::mat4& lightViewProjection, glm::vec3 eye, const SceneLight& light);
   void spritePass(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right, glm::vec3 up,
                   const SceneLight& light);
   void waitForPreviousFrame();
@@ -106,4 +128,5 @@ class SceneRenderer {
   int viewHeight_ = 0;
   int drawCalls_ = 0;
   std::vector<DrawInstance> uploaded_;
+  std::vector<WindowArea> hidden_;
 };

@@ -73,13 +73,11 @@ float sunlit(vec3 n) {
 uniform highp usampler2D lampGrid;
 uniform vec3 lampGridArea;  // where cell (0, 0) starts on x and z, cells a metre
 #define MAX_LIGHTS 8
-// Every lamp's own place and aim, read per pixel; its colour and cone come from its look (the
-// game has two, headlights and street lamps), so a pixel reads a lamp's few own numbers only.
-uniform vec4 lampAt[MAX_LIGHTS];  // position, then the look
-uniform vec3 lampAim[MAX_LIGHTS];
-#define LAMP_LOOKS 4
-uniform vec3 lookColor[LAMP_LOOKS];
-uniform vec3 lookShape[LAMP_LOOKS];  // cos of the cone's edge, cos inside the edge, range
+// Each lamp's own numbers in three vectors, read by its index: picking a shared colour and cone
+// by a per-pixel choice instead cost the software driver more than the reads it saved.
+uniform vec4 lampAt[MAX_LIGHTS];     // position, then the range
+uniform vec4 lampAim[MAX_LIGHTS];    // direction, then the cos of the cone's edge
+uniform vec4 lampColor[MAX_LIGHTS];  // colour, then the cos inside the edge
 // Headlights and street lamps: soft-edged cones that fade out over their range.
 vec3 lamps(vec3 n) {
   ivec2 cell = ivec2(floor((worldPosition.xz - lampGridArea.xy) * lampGridArea.z));
@@ -90,17 +88,16 @@ vec3 lamps(vec3 n) {
   for (int k = 0; k < count; ++k) {
     int i = int(k == 0 ? ids.x : (k == 1 ? ids.y : (k == 2 ? ids.z : ids.w)));
     vec4 at = lampAt[i];
-    float look = at.w;
-    vec3 color = look < 0.5 ? lookColor[0] : (look < 1.5 ? lookColor[1] : (look < 2.5 ? lookColor[2] : lookColor[3]));
-    vec3 shape = look < 0.5 ? lookShape[0] : (look < 1.5 ? lookShape[1] : (look < 2.5 ? lookShape[2] : lookShape[3]));
+    vec4 aim = lampAim[i];
+    vec4 color = lampColor[i];
     vec3 toLight = at.xyz - worldPosition;
     float d = length(toLight);
     vec3 l = toLight / max(d, 1e-4);
-    float cone = smoothstep(shape.x, shape.y, dot(-l, lampAim[i]));
-    float fall = clamp(1.0 - d / shape.z, 0.0, 1.0);
+    float cone = smoothstep(aim.w, color.w, dot(-l, aim.xyz));
+    float fall = clamp(1.0 - d / at.w, 0.0, 1.0);
     // Wrapped, so the road a beam grazes still shows the beam's pool.
     float facing = clamp(dot(n, l) * 0.7 + 0.3, 0.0, 1.0);
-    sum += color * facing * cone * fall * fall;
+    sum += color.rgb * facing * cone * fall * fall;
   }
   return sum;
 }

@@ -23,13 +23,22 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(#version 330 core
+const char* const kGlyphFragment = R"(#version 330 core
 in vec2 fragUv;
 in vec4 fragColor;
 uniform sampler2D atlas;
 out vec4 outColor;
 void main() {
   outColor = vec4(fragColor.rgb, fragColor.a * texture(atlas, fragUv).r);
+}
+)";
+
+// A rectangle's texel is the atlas's solid one, 1 to the bit: its colour alone.
+const char* const kSolidFragment = R"(#version 330 core
+in vec4 fragColor;
+out vec4 outColor;
+void main() {
+  outColor = fragColor;
 }
 )";
 
@@ -50,7 +59,9 @@ constexpr float kWheelMarkSwing = 1.5707964f;
 }  // namespace
 
 UiRenderer::UiRenderer(const FontAtlas& font)
-    : font_(font), program_(std::make_unique<GlProgram>(kVertex, kFragment)) {
+    : font_(font),
+      glyphs_(std::make_unique<GlProgram>(kVertex, kGlyphFragment)),
+      solid_(std::make_unique<GlProgram>(kVertex, kSolidFragment)) {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -82,7 +93,30 @@ UiRenderer::~UiRenderer() {
   glDeleteTextures(1, &texture_);
 }
 
+void UiRenderer::mark(bool opaque, bool glyphs) {
+  if (runs_.empty() || runs_.back().opaque != opaque || runs_.back().glyphs != glyphs)
+    runs_.push_back({vertices_.size(), opaque, glyphs});
+}
+
 void UiRenderer::rect(const UiRect& r, UiColor c) {
+  bool same = lastIsRect_ && r.x == lastRect_.x && r.y == lastRect_.y && r.w == lastRect_.w &&
+              r.h == lastRect_.h;
+  if (same && c.a < 1.0f) {
+    // Blending the one below, then this over it, is blending one colour of the two's cover.
+    const Vertex& below = vertices_.back();
+    float cover = c.a + below.a * (1.0f - c.a);
+    if (cover <= 0.0f) return;
+    auto blend = [&](float top, float under) {
+      return (top * c.a + under * below.a * (1.0f - c.a)) / cover;
+    };
+    c = {blend(c.r, below.r), blend(c.g, below.g), blend(c.b, below.b), cover};
+  }
+  if (same) {
+    vertices_.resize(vertices_.size() - 6);
+    // A run that was only the rectangle below is left empty; the next mark reuses it.
+    if (runs_.back().first == vertices_.size()) runs_.pop_back();
+  }
+  mark(c.a >= 1.0f, false);
   float u = font_.solidU();
   float v = font_.solidV();
   Vertex a{r.x, r.y, u, v, c.r, c.g, c.b, c.a};
@@ -90,6 +124,8 @@ void UiRenderer::rect(const UiRect& r, UiColor c) {
   Vertex d{r.x, r.y + r.h, u, v, c.r, c.g, c.b, c.a};
   Vertex e{r.x + r.w, r.y + r.h, u, v, c.r, c.g, c.b, c.a};
   vertices_.insert(vertices_.end(), {a, b, d, b, e, d});
+  lastIsRect_ = true;
+  lastRect_ = r;
 }
 
 void UiRenderer::text(const std::vector<std::string>& lines, const UiRect& r, float pixels,
@@ -100,6 +136,8 @@ void UiRenderer::text(const std::vector<std::string>& lines, const UiRect& r, fl
     float x = r.x + (r.w - font_.width(line, pixels)) / 2.0f;
     float baseline = top + (lineHeight - pixels) / 2.0f + font_.ascent(pixels);
     auto glyphs = [&](float gx, float gy, UiColor k) {
+      mark(false, true);
+      lastIsRect_ = false;
       for (const FontAtlas::Quad& q : font_.layout(line, gx, gy, pixels)) {
         Vertex a{q.x0, q.y0, q.u0, q.v0, k.r, k.g, k.b, k.a};
         Vertex b{q.x1, q.y0, q.u1, q.v0, k.r, k.g, k.b, k.a};
@@ -176,24 +214,44 @@ void UiRenderer::element(const UiElement& e) {
   }
 }
 
+std::vector<UiRect> UiRenderer::opaqueAreas(const std::vector<UiElement>& elements) {
+  std::vector<UiRect> areas;
+  for (const UiElement& e : elements)
+    if (e.background && e.background->a >= 1.0f) areas.push_back(e.rect);
+  return areas;
+}
+
 void UiRenderer::draw(const std::vector<UiElement>& elements, int width, int height) {
   vertices_.clear();
+  runs_.clear();
+  lastIsRect_ = false;
   for (const UiElement& e : elements)
     element(e);
   if (vertices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_->id());
-  glUniform2f(program_->uniform("screen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(program_->uniform("atlas"), 0);
+  for (const GlProgram* p : {solid_.get(), glyphs_.get()}) {
+    glUseProgram(p->id());
+    glUniform2f(p->uniform("screen"), static_cast<float>(width), static_cast<float>(height));
+  }
+  glUniform1i(glyphs_->uniform("atlas"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                vertices_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  for (size_t i = 0; i < runs_.size(); ++i) {
+    size_t end = i + 1 < runs_.size() ? runs_[i + 1].first : vertices_.size();
+    glUseProgram(runs_[i].glyphs ? glyphs_->id() : solid_->id());
+    if (runs_[i].opaque)
+      glDisable(GL_BLEND);
+    else
+      glEnable(GL_BLEND);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs_[i].first),
+                 static_cast<GLsizei>(end - runs_[i].first));
+  }
+  glEnable(GL_BLEND);
   glBindVertexArray(0);
 }

@@ -97,15 +97,20 @@ bool WindowedGame::frame(std::ostream& err, bool capture) {
   scene_->setShowTriggers(input_->showTriggers());
   // Off from the command line, or by the player's setting.
   scene_->setFlashing(options_.flashing && session_->app().flashingLights());
-  scene_->draw(session_->world(), w, h);
-  for (const std::string& fault : scene_->takeFaults())
-    err << fault << '\n';
   // The ads a player would see lie over everything; they take no taps from the game's widgets.
   std::vector<UiElement> drawn = layout();
   std::vector<UiElement> ads =
       adOverlay(session_->ads().onScreen(), static_cast<float>(w), static_cast<float>(h),
                 [this](std::string_view text, float px) { return font_->width(text, px); });
   drawn.insert(drawn.end(), ads.begin(), ads.end());
+  // The view need not shade what an opaque panel will cover.
+  std::vector<WindowArea> hidden;
+  for (const UiRect& r : UiRenderer::opaqueAreas(drawn))
+    hidden.push_back({r.x, r.y, r.w, r.h});
+  scene_->setHidden(std::move(hidden));
+  scene_->draw(session_->world(), w, h);
+  for (const std::string& fault : scene_->takeFaults())
+    err << fault << '\n';
   ui_->draw(drawn, w, h);
   if (capture) lastFrame_ = readFramePixels(w, h);
   window_->swap();
