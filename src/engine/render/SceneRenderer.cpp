@@ -230,7 +230,7 @@ void SceneRenderer::hidePass(int width, int height, int windowWidth, int windowH
   float sy = static_cast<float>(height) / static_cast<float>(std::max(windowHeight, 1));
   int margin = renderScale_ < 1.0f ? 2 : 1;
   glEnable(GL_SCISSOR_TEST);
-  glClearDepth(0.0);
+  glClearDepthf(0.0f);
   for (const WindowArea& a : hidden_) {
     int left = static_cast<int>(std::ceil(a.x * sx)) + margin;
     int right = static_cast<int>(std::floor((a.x + a.w) * sx)) - margin;
@@ -240,7 +240,7 @@ void SceneRenderer::hidePass(int width, int height, int windowWidth, int windowH
     glScissor(left, height - bottom, right - left, bottom - top);
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  glClearDepth(1.0);
+  glClearDepthf(1.0f);
   glDisable(GL_SCISSOR_TEST);
 }
 
