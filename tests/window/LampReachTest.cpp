@@ -7,36 +7,19 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "TestLamps.hpp"
 #include "engine/render/LampReach.hpp"
 
 namespace {
-
-SpotLight lamp(glm::vec3 at, glm::vec3 direction, float halfAngle, float range) {
-  SpotLight l;
-  l.position = at;
-  l.direction = glm::normalize(direction);
-  l.cosOuter = std::cos(glm::radians(halfAngle));
-  l.cosInner = std::cos(glm::radians(halfAngle * 0.6f));
-  l.range = range;
-  return l;
-}
-
-// Where the lit shader adds a lamp's light: short of its range and inside its cone.
-bool lights(const SpotLight& l, glm::vec3 p) {
-  glm::vec3 to = p - l.position;
-  float d = glm::length(to);
-  if (d >= l.range || d < 1e-4f) return false;
-  return glm::dot(to / d, l.direction) > l.cosOuter;
-}
 
 // Boxes of many sizes and places round each lamp: one the lamp lights at any point is always
 // in reach, and the test is tight enough to leave out boxes beside, behind and past it.
 TEST(LampReach, ABoxAnyOfWhosePointsALampLightsIsInItsReach) {
   const SpotLight lamps[] = {
-      lamp({3, 6, 4}, {0, -1, 0}, 50, 18),      // a street lamp's pool
-      lamp({0, 1, 0}, {0, -0.12f, 1}, 22, 26),  // a headlight's beam
-      lamp({-5, 4, 2}, {1, -1, 0.4f}, 30, 20),  // turned and tilted
-      lamp({0, 0, 0}, {0.2f, 1, 0}, 25, 15),    // pointing up
+      testLamp({3, 6, 4}, {0, -1, 0}, 50, 18),      // a street lamp's pool
+      testLamp({0, 1, 0}, {0, -0.12f, 1}, 22, 26),  // a headlight's beam
+      testLamp({-5, 4, 2}, {1, -1, 0.4f}, 30, 20),  // turned and tilted
+      testLamp({0, 0, 0}, {0.2f, 1, 0}, 25, 15),    // pointing up
   };
   std::uint32_t seed = 777;
   auto next = [&](float lo, float hi) {
@@ -59,7 +42,7 @@ TEST(LampReach, ABoxAnyOfWhosePointsALampLightsIsInItsReach) {
       if (inReach) continue;
       for (int k = 0; k < 60; ++k) {
         glm::vec3 p(next(lo.x, hi.x), next(lo.y, hi.y), next(lo.z, hi.z));
-        ASSERT_FALSE(lights(l, p)) << "a lit point at " << p.x << ", " << p.y << ", " << p.z;
+        ASSERT_FALSE(lampLights(l, p)) << "a lit point at " << p.x << ", " << p.y << ", " << p.z;
       }
     }
     EXPECT_GT(left, 600) << "boxes out of the cone or past the range are left out";
@@ -88,7 +71,7 @@ TEST(LampReach, AllBoxesAreFreeWithoutLampsAndTheLitOnesComeLastInTheirBatch) {
   EXPECT_EQ(list.seeThrough()[0].lampFree, 2u);
 
   // A street lamp over x = 30.
-  list.lights().push_back(lamp({30, 5, 0}, {0, -1, 0}, 40, 8));
+  list.lights().push_back(testLamp({30, 5, 0}, {0, -1, 0}, 40, 8));
   splitByLampReach(list);
   const DrawBatch& solid = list.solid()[0];
   ASSERT_EQ(solid.lampFree, 3u);

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "TestLamps.hpp"
 #include "app/Registration.hpp"
 #include "engine/registry/Registry.hpp"
 #include "engine/render/LampGrid.hpp"
@@ -663,24 +664,6 @@ TEST(UnitShapes, EveryTriangleWindsCounterClockwiseSeenFromOutside) {
   }
 }
 
-// A lamp's light where the lit shader adds it up: inside its cone and its range.
-bool lights(const SpotLight& l, glm::vec3 p) {
-  glm::vec3 to = p - l.position;
-  float d = glm::length(to);
-  if (d >= l.range || d < 1e-4f) return false;
-  return glm::dot(to / d, glm::normalize(l.direction)) > l.cosOuter;
-}
-
-SpotLight lamp(glm::vec3 at, glm::vec3 direction, float halfAngle, float range) {
-  SpotLight l;
-  l.position = at;
-  l.direction = glm::normalize(direction);
-  l.cosOuter = std::cos(glm::radians(halfAngle));
-  l.cosInner = std::cos(glm::radians(halfAngle * 0.6f));
-  l.range = range;
-  return l;
-}
-
 // Points over and around the lamps, at every height a lamp reaches: wherever a lamp lights a
 // point, the point's cell lists it, for the shapes a lamp's light takes seen from above.
 TEST(LampGrid, EveryLampThatLightsAPointIsListedForItsCell) {
@@ -689,13 +672,13 @@ TEST(LampGrid, EveryLampThatLightsAPointIsListedForItsCell) {
     std::vector<SpotLight> lamps;
   };
   const Case cases[] = {
-      {"a street lamp's pool", {lamp({3, 6, 4}, {0, -1, 0}, 50, 18)}},
-      {"a headlight's beam", {lamp({0, 1, 0}, {0, -0.12f, 1}, 22, 26)}},
-      {"a beam turned and tilted", {lamp({-5, 4, 2}, {1, -1, 0.4f}, 30, 20)}},
-      {"a beam pointing up", {lamp({0, 0, 0}, {0.2f, 1, 0}, 25, 15)}},
+      {"a street lamp's pool", {testLamp({3, 6, 4}, {0, -1, 0}, 50, 18)}},
+      {"a headlight's beam", {testLamp({0, 1, 0}, {0, -0.12f, 1}, 22, 26)}},
+      {"a beam turned and tilted", {testLamp({-5, 4, 2}, {1, -1, 0.4f}, 30, 20)}},
+      {"a beam pointing up", {testLamp({0, 0, 0}, {0.2f, 1, 0}, 25, 15)}},
       {"two trucks and a lamp",
-       {lamp({0, 1, 0}, {0, -0.12f, 1}, 22, 26), lamp({1.6f, 1, 0}, {0, -0.12f, 1}, 22, 26),
-        lamp({40, 1, 30}, {-1, -0.1f, 0}, 22, 26), lamp({10, 6, 12}, {0, -1, 0}, 50, 18)}},
+       {testLamp({0, 1, 0}, {0, -0.12f, 1}, 22, 26), testLamp({1.6f, 1, 0}, {0, -0.12f, 1}, 22, 26),
+        testLamp({40, 1, 30}, {-1, -0.1f, 0}, 22, 26), testLamp({10, 6, 12}, {0, -1, 0}, 50, 18)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -714,7 +697,7 @@ TEST(LampGrid, EveryLampThatLightsAPointIsListedForItsCell) {
       glm::vec3 p = near.position + glm::vec3(next(-r, r), next(-r, r), next(-r, r));
       std::vector<int> listed = grid.lampsAt({p.x, p.z});
       for (size_t k = 0; k < c.lamps.size(); ++k) {
-        if (!lights(c.lamps[k], p)) continue;
+        if (!lampLights(c.lamps[k], p)) continue;
         ++lit;
         ASSERT_NE(std::find(listed.begin(), listed.end(), static_cast<int>(k)), listed.end())
             << "lamp " << k << " at " << p.x << ", " << p.y << ", " << p.z;
@@ -729,7 +712,7 @@ TEST(LampGrid, EveryLampThatLightsAPointIsListedForItsCell) {
 TEST(LampGrid, TheEdgeIsDarkAndAFullCellKeepsTheNearestLamps) {
   std::vector<SpotLight> lamps;
   for (float x : {9.0f, 0.0f, 1.0f, 6.0f, 2.0f, 3.0f})
-    lamps.push_back(lamp({x, 6, 0}, {0, -1, 0}, 50, 18));
+    lamps.push_back(testLamp({x, 6, 0}, {0, -1, 0}, 50, 18));
   LampGrid grid;
   grid.build(lamps);
   const auto& cells = grid.cells();
