@@ -23,6 +23,7 @@ constexpr float kTextPixels = 28.0f;
 constexpr float kLabelPixels = 26.0f;
 constexpr float kIconPixels = 60.0f;      // a drive button's label of one sign, an arrow
 constexpr float kBarLabelPixels = 20.0f;  // at most: less in a bar too thin for it
+constexpr float kSignShare = 0.8f;        // of an image's height, for a label of one sign
 constexpr int kGridColumns = 5;
 constexpr int kGridAtLeast = 5;
 constexpr UiColor kPanelColor{0.10f, 0.12f, 0.16f, 1.0f};
@@ -280,8 +281,11 @@ class Builder {
       n.w = std::max(n.ownW, n.flowW) + 2.0f * pad;
       n.h = n.ownH + (n.ownH > 0.0f && n.flowH > 0.0f ? gap : 0.0f) + n.flowH + 2.0f * pad;
     }
+    // A bar's label fits the bar; a sign alone (the flying "$") fills its square.
     if (n.kind == UiElement::Kind::Image && !n.lines.empty())
-      n.fontPixels = std::min(kBarLabelPixels * s_, n.h / UiLayout::kLineSpacing);
+      n.fontPixels = oneCharacter(n.lines.front())
+                         ? n.h * kSignShare / UiLayout::kLineSpacing
+                         : std::min(kBarLabelPixels * s_, n.h / UiLayout::kLineSpacing);
   }
 
   // A child's rectangle by its `Rect` inside the parent's.
