@@ -71,6 +71,22 @@ struct RayTester : btDbvt::ICollide {
   btBroadphaseRayCallback& ray;
 };
 
+// Hands a leaf's proxy to a ray that refuses more once it has met one, until it refuses.
+struct AnyRayTester : btDbvt::ICollide {
+  explicit AnyRayTester(btBroadphaseRayCallback& ray) : ray(ray) {}
+  void Process(const btDbvtNode* leaf) override {
+    if (!refused) refused = !ray.process(static_cast<btBroadphaseProxy*>(leaf->data));
+  }
+  btBroadphaseRayCallback& ray;
+  bool refused = false;
+};
+
+// Up to this many moving proxies their stage lists are read instead of walking their tree;
+// past it a read of every list for every ray and every move would cost the square of their
+// number, and Bullet's own walk of the tree is used, which meets the same leaves in the same
+// order.
+constexpr int kListedMovers = 64;
+
 // Room around a ray that its slab tests' rounding cannot cross, units.
 constexpr btScalar kRayMargin = 0.25f;
 
@@ -204,6 +220,10 @@ void StaticBatchBroadphase::move(btDbvtProxy* proxy, const btVector3& aabbMin,
     for (const btDbvtNode* leaf : near.leaves)
       if (Intersect(leaf->volume, bounds)) collider.Process(leaf, proxy->leaf);
   }
+  if (m_sets[DYNAMIC_SET].m_leaves > kListedMovers) {
+    m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, collider);
+    return;
+  }
   // The moving tree as Bullet's walk of it meets the leaves the bounds overlap (the proxy's
   // own among them), read from the stage lists.
   met_.clear();
@@ -307,6 +327,14 @@ void StaticBatchBroadphase::gather(Neighbourhood& near, const btVector3& lo, con
 
 void StaticBatchBroadphase::rayTestMoving(const btVector3& from, const btVector3& to,
                                           btBroadphaseRayCallback& ray) {
+  if (m_sets[DYNAMIC_SET].m_leaves > kListedMovers) {
+    RayTester tester(ray);
+    const btVector3 none(0.0f, 0.0f, 0.0f);
+    m_sets[DYNAMIC_SET].rayTestInternal(m_sets[DYNAMIC_SET].m_root, from, to,
+                                        ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max,
+                                        none, none, m_rayTestStacks[0], tester);
+    return;
+  }
   met_.clear();
   const btDbvtVolume near = rayBounds(from, to);
   btVector3 bounds[2];
@@ -373,10 +401,19 @@ void StaticBatchBroadphase::rayTestAny(const btVector3& from, const btVector3& t
                        ray.m_lambda_max) ||
            ray.process(p);
   };
-  // Every proxy of the moving tree is on one of the stage lists below the resting one.
-  for (int stage = 0; stage < STAGECOUNT; ++stage)
-    for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1])
-      if (!offer(p)) return;
+  const btVector3 none(0.0f, 0.0f, 0.0f);
+  if (m_sets[DYNAMIC_SET].m_leaves > kListedMovers) {
+    AnyRayTester tester(ray);
+    m_sets[DYNAMIC_SET].rayTestInternal(m_sets[DYNAMIC_SET].m_root, from, to,
+                                        ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max,
+                                        none, none, m_rayTestStacks[0], tester);
+    if (tester.refused) return;
+  } else {
+    // Every proxy of the moving tree is on one of the stage lists below the resting one.
+    for (int stage = 0; stage < STAGECOUNT; ++stage)
+      for (btDbvtProxy* p = m_stageRoots[stage]; p != nullptr; p = p->links[1])
+        if (!offer(p)) return;
+  }
   if (!restsAny(groups)) return;
   // The resting proxies in the ray's groups are all settled movers (a body asleep): those.
   if (onlyMoversRest(groups)) {
@@ -385,7 +422,6 @@ void StaticBatchBroadphase::rayTestAny(const btVector3& from, const btVector3& t
     return;
   }
   RayTester tester(ray);
-  const btVector3 none(0.0f, 0.0f, 0.0f);
   m_sets[FIXED_SET].rayTestInternal(m_sets[FIXED_SET].m_root, from, to, ray.m_rayDirectionInverse,
                                     ray.m_signs, ray.m_lambda_max, none, none, m_rayTestStacks[0],
                                     tester);

@@ -24,7 +24,9 @@
 // resting tree meets them; but those are read from a list of the resting leaves around the
 // proxy (a few metres to spare), gathered in that walk's order, gathered again when the proxy
 // leaves it or the tree changed, as for the wheels' rays below. The moving leaves it overlaps
-// are read from Bullet's stage lists and met in that tree's walking order (see the rays).
+// are read from Bullet's stage lists and met in that tree's walking order (see the rays);
+// past 64 moving proxies, where reading every list for every move and ray would cost the square
+// of their number, the moving tree is walked as Bullet walks it.
 // Bullet counts every overlap met (its clean-up looks at that many pairs), and so does this.
 //
 // Rays (rayTestGroups): Bullet walks both trees for every ray, though the resting one holds

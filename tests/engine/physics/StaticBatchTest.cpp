@@ -201,47 +201,51 @@ INSTANTIATE_TEST_SUITE_P(
 // Moving boxes drive over a field of blocks; one stops until Bullet moves it into the tree of
 // resting proxies and then drives on, a block goes, one box jumps. With no batch both trees
 // grow alike, and every move pairs what Bullet's own would, in its order.
+// A few boxes read the moving proxies from Bullet's stage lists; past 64 the broadphase walks
+// the moving tree as Bullet does.
 TEST(StaticBatchMoves, PairWhatBulletPairsInItsOrder) {
-  constexpr int kBoxes = 8;
-  Rig plain(false);
-  Rig ours(true);
-  for (Rig* r : {&plain, &ours}) {
-    for (int z = 0; z < 10; ++z)
-      row(*r, 12, static_cast<float>(z) * 1.5f);
-    // Side by side and overlapping, so that each meets others in the moving tree too.
-    for (int i = 0; i < kBoxes; ++i)
-      r->add({static_cast<float>(i) * 1.2f, 0.8f, 0.0f}, {0.9f, 0.6f, 1.8f}, false);
-    // Jumps onto the boxes now and then, meeting many at once.
-    r->add({-40.0f, 0.8f, 0.0f}, {4.0f, 1.0f, 4.0f}, false);
-  }
-  const int first = 120;
-  for (int t = 0; t < 60; ++t) {
-    SCOPED_TRACE(t);
+  for (int kBoxes : {8, 80}) {
+    SCOPED_TRACE(kBoxes);
+    Rig plain(false);
+    Rig ours(true);
     for (Rig* r : {&plain, &ours}) {
-      for (int i = 0; i < kBoxes; ++i) {
-        btCollisionObject& box = r->object(first + i);
-        if (i == 1 && t >= 10 && t < 20) {
-          box.setActivationState(ISLAND_SLEEPING);
-          continue;
-        }
-        box.setActivationState(ACTIVE_TAG);
-        float ft = static_cast<float>(t);
-        btVector3 at(static_cast<float>(i) * 1.2f + 0.13f * ft, 0.8f,
-                     0.11f * ft * static_cast<float>(1 + i % 3));
-        if (i == 3 && t == 30) at = btVector3(2.0f, 0.8f, 12.0f);
-        r->move(box, at);
-      }
-      if (t == 15) r->remove(r->object(40));
-      bool over = (t >= 30 && t < 40) || t >= 45;
-      r->move(r->object(first + kBoxes),
-              over ? btVector3(0.6f * static_cast<float>(kBoxes) + 0.13f * static_cast<float>(t),
-                               0.8f, 0.2f * static_cast<float>(t))
-                   : btVector3(-40.0f, 0.8f, 0.0f));
+      for (int z = 0; z < 10; ++z)
+        row(*r, 12, static_cast<float>(z) * 1.5f);
+      // Side by side and overlapping, so that each meets others in the moving tree too.
+      for (int i = 0; i < kBoxes; ++i)
+        r->add({static_cast<float>(i) * 1.2f, 0.8f, 0.0f}, {0.9f, 0.6f, 1.8f}, false);
+      // Jumps onto the boxes now and then, meeting many at once.
+      r->add({-40.0f, 0.8f, 0.0f}, {4.0f, 1.0f, 4.0f}, false);
     }
-    EXPECT_EQ(ours.overlapsMet(), plain.overlapsMet());
-    plain.step();
-    ours.step();
-    EXPECT_EQ(ours.pairsInOrder(), plain.pairsInOrder());
+    const int first = 120;
+    for (int t = 0; t < 60; ++t) {
+      SCOPED_TRACE(t);
+      for (Rig* r : {&plain, &ours}) {
+        for (int i = 0; i < kBoxes; ++i) {
+          btCollisionObject& box = r->object(first + i);
+          if (i == 1 && t >= 10 && t < 20) {
+            box.setActivationState(ISLAND_SLEEPING);
+            continue;
+          }
+          box.setActivationState(ACTIVE_TAG);
+          float ft = static_cast<float>(t);
+          btVector3 at(static_cast<float>(i) * 1.2f + 0.13f * ft, 0.8f,
+                       0.11f * ft * static_cast<float>(1 + i % 3));
+          if (i == 3 && t == 30) at = btVector3(2.0f, 0.8f, 12.0f);
+          r->move(box, at);
+        }
+        if (t == 15) r->remove(r->object(40));
+        bool over = (t >= 30 && t < 40) || t >= 45;
+        r->move(r->object(first + kBoxes),
+                over ? btVector3(0.6f * static_cast<float>(kBoxes) + 0.13f * static_cast<float>(t),
+                                 0.8f, 0.2f * static_cast<float>(t))
+                     : btVector3(-40.0f, 0.8f, 0.0f));
+      }
+      EXPECT_EQ(ours.overlapsMet(), plain.overlapsMet());
+      plain.step();
+      ours.step();
+      EXPECT_EQ(ours.pairsInOrder(), plain.pairsInOrder());
+    }
   }
 }
 
@@ -346,6 +350,28 @@ class Rays : public ::testing::Test {
     return ours.met;
   }
 
+  // A queue of n cars along a ray, shuffled among themselves, so that the ray meets many leaves
+  // of a tree of moving proxies that Bullet keeps reshaping; the order it meets them in is
+  // Bullet's.
+  void queueOfCars(int n) {
+    std::vector<btCollisionObject*> cars;
+    for (int i = 0; i < n; ++i)
+      cars.push_back(&add({static_cast<float>(i) * 2.5f, 0.8f, 30.0f + (i % 3) * 0.4f},
+                          {1.0f, 0.7f, 2.0f}, btBroadphaseProxy::KinematicFilter));
+    for (int t = 0; t < 20; ++t) {
+      SCOPED_TRACE(t);
+      for (int i = 0; i < n; ++i) {
+        float x = static_cast<float>((i * 5 + t * 3) % n) * 2.5f + 0.1f * static_cast<float>(t);
+        if ((i + t) % 4 != 0)
+          place(*cars[static_cast<size_t>(i)], {x, 0.8f, 30.0f + (i % 3) * 0.4f});
+      }
+      step();
+      EXPECT_GE(expectSameWalks({-3.0f, 0.8f, 30.2f}, {40.0f, 0.9f, 30.3f}, kTraffic, false).size(),
+                8u);
+      expectSameWalks({-3.0f, 3.0f, 29.0f}, {40.0f, -0.5f, 31.0f}, kWheel, true);
+    }
+  }
+
   // Short rays down along a drive (the wheels, sharing one neighbourhood), long slanted ones,
   // and level ones at a car's bumper height that stop at moving things only.
   // Returns what the traffic ray met; counts the wheel rays that met two tiles or more.
@@ -407,23 +433,12 @@ TEST_F(Rays, MeetWhatBulletsWalkMeetsInItsOrder) {
       << "wheel rays meet tiles at one height, which one wins hangs on order";
 }
 
-// A queue of cars along a ray, shuffled among themselves, so that the ray meets many leaves of
-// a tree of moving proxies that Bullet keeps reshaping; the order it meets them in is Bullet's.
+// Past 64 moving proxies the broadphase walks their tree as Bullet does instead of reading its
+// stage lists: the same order either way.
 TEST_F(Rays, MeetManyMovingThingsInBulletsOrder) {
-  std::vector<btCollisionObject*> cars;
-  for (int i = 0; i < 14; ++i)
-    cars.push_back(&add({i * 2.5f, 0.8f, 30.0f + (i % 3) * 0.4f}, {1.0f, 0.7f, 2.0f},
-                        btBroadphaseProxy::KinematicFilter));
-  for (int t = 0; t < 20; ++t) {
-    SCOPED_TRACE(t);
-    for (int i = 0; i < 14; ++i) {
-      float x = static_cast<float>((i * 5 + t * 3) % 14) * 2.5f + 0.1f * static_cast<float>(t);
-      if ((i + t) % 4 != 0) place(*cars[static_cast<size_t>(i)], {x, 0.8f, 30.0f + (i % 3) * 0.4f});
-    }
-    step();
-    EXPECT_GE(expectSameWalks({-3.0f, 0.8f, 30.2f}, {40.0f, 0.9f, 30.3f}, kTraffic, false).size(),
-              8u);
-    expectSameWalks({-3.0f, 3.0f, 29.0f}, {40.0f, -0.5f, 31.0f}, kWheel, true);
+  for (int n : {14, 90}) {
+    SCOPED_TRACE(n);
+    queueOfCars(n);
   }
 }
 
