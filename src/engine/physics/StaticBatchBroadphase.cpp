@@ -220,7 +220,7 @@ void StaticBatchBroadphase::move(btDbvtProxy* proxy, const btVector3& aabbMin,
     for (const btDbvtNode* leaf : near.leaves)
       if (Intersect(leaf->volume, bounds)) collider.Process(leaf, proxy->leaf);
   }
-  if (m_sets[DYNAMIC_SET].m_leaves > kListedMovers) {
+  if (!listsMovers()) {
     m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, collider);
     return;
   }
@@ -325,14 +325,15 @@ void StaticBatchBroadphase::gather(Neighbourhood& near, const btVector3& lo, con
   }
 }
 
+bool StaticBatchBroadphase::listsMovers() const {
+  return m_sets[DYNAMIC_SET].m_leaves <= kListedMovers;
+}
+
 void StaticBatchBroadphase::rayTestMoving(const btVector3& from, const btVector3& to,
                                           btBroadphaseRayCallback& ray) {
-  if (m_sets[DYNAMIC_SET].m_leaves > kListedMovers) {
+  if (!listsMovers()) {
     RayTester tester(ray);
-    const btVector3 none(0.0f, 0.0f, 0.0f);
-    m_sets[DYNAMIC_SET].rayTestInternal(m_sets[DYNAMIC_SET].m_root, from, to,
-                                        ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max,
-                                        none, none, m_rayTestStacks[0], tester);
+    walkRay(m_sets[DYNAMIC_SET], from, to, ray, tester);
     return;
   }
   met_.clear();
@@ -358,13 +359,10 @@ void StaticBatchBroadphase::rayTestGroups(const btVector3& from, const btVector3
                                           btBroadphaseRayCallback& ray, int groups,
                                           Neighbourhood* near) {
   RayTester tester(ray);
-  const btVector3 none(0.0f, 0.0f, 0.0f);
-  btAlignedObjectArray<const btDbvtNode*>& stack = m_rayTestStacks[0];
   rayTestMoving(from, to, ray);
   if (!restsAny(groups)) return;
   if (near == nullptr) {
-    m_sets[FIXED_SET].rayTestInternal(m_sets[FIXED_SET].m_root, from, to, ray.m_rayDirectionInverse,
-                                      ray.m_signs, ray.m_lambda_max, none, none, stack, tester);
+    walkRay(m_sets[FIXED_SET], from, to, ray, tester);
     return;
   }
   btVector3 lo = from;
@@ -378,8 +376,8 @@ void StaticBatchBroadphase::rayTestGroups(const btVector3& from, const btVector3
   btVector3 bounds[2];
   for (const btDbvtNode* leaf : near->leaves) {
     // As Bullet's walk puts it, with no room around the ray.
-    bounds[0] = leaf->volume.Mins() - none;
-    bounds[1] = leaf->volume.Maxs() - none;
+    bounds[0] = leaf->volume.Mins();
+    bounds[1] = leaf->volume.Maxs();
     btScalar tmin = 1.0f;
     if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f,
                    ray.m_lambda_max))
@@ -401,12 +399,9 @@ void StaticBatchBroadphase::rayTestAny(const btVector3& from, const btVector3& t
                        ray.m_lambda_max) ||
            ray.process(p);
   };
-  const btVector3 none(0.0f, 0.0f, 0.0f);
-  if (m_sets[DYNAMIC_SET].m_leaves > kListedMovers) {
+  if (!listsMovers()) {
     AnyRayTester tester(ray);
-    m_sets[DYNAMIC_SET].rayTestInternal(m_sets[DYNAMIC_SET].m_root, from, to,
-                                        ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max,
-                                        none, none, m_rayTestStacks[0], tester);
+    walkRay(m_sets[DYNAMIC_SET], from, to, ray, tester);
     if (tester.refused) return;
   } else {
     // Every proxy of the moving tree is on one of the stage lists below the resting one.
@@ -422,7 +417,12 @@ void StaticBatchBroadphase::rayTestAny(const btVector3& from, const btVector3& t
     return;
   }
   RayTester tester(ray);
-  m_sets[FIXED_SET].rayTestInternal(m_sets[FIXED_SET].m_root, from, to, ray.m_rayDirectionInverse,
-                                    ray.m_signs, ray.m_lambda_max, none, none, m_rayTestStacks[0],
-                                    tester);
+  walkRay(m_sets[FIXED_SET], from, to, ray, tester);
+}
+
+void StaticBatchBroadphase::walkRay(btDbvt& tree, const btVector3& from, const btVector3& to,
+                                    btBroadphaseRayCallback& ray, btDbvt::ICollide& tester) {
+  const btVector3 none(0.0f, 0.0f, 0.0f);
+  tree.rayTestInternal(tree.m_root, from, to, ray.m_rayDirectionInverse, ray.m_signs,
+                       ray.m_lambda_max, none, none, m_rayTestStacks[0], tester);
 }

@@ -104,8 +104,13 @@ class StaticBatchBroadphase final : public btDbvtBroadphase {
   bool onlyMoversRest(int groups) const;
   void gather(Neighbourhood& near, const btVector3& lo, const btVector3& hi);
   void move(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
-  // Bullet's walk of the moving tree for a ray, from the stage lists.
+  // Bullet's walk of the moving tree for a ray, from the stage lists while they are short.
   void rayTestMoving(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray);
+  // Few enough moving proxies that reading their stage lists beats walking their tree.
+  bool listsMovers() const;
+  // Bullet's own walk of `tree` for a ray, handing `tester` the leaves it passes.
+  void walkRay(btDbvt& tree, const btVector3& from, const btVector3& to,
+               btBroadphaseRayCallback& ray, btDbvt::ICollide& tester);
 
   bool batching_ = false;
   std::vector<btDbvtProxy*> held_;

@@ -83,8 +83,6 @@ class SceneRenderer {
   void shadowPass(const glm::mat4& lightViewProjection, size_t first, GLuint target);
   void skyPass(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLight& light);
   void batches(const std::vector<DrawBatch>& list);
-  // Draws `list`, whose instances start at `first` in the instance buffer; returns where the
-  // next list's start.
   // Which copies of each batch a draw takes: all, those no lamp reaches, or the others.
   enum class Share { All, LampFree, LampLit };
   // Draws `list`'s share, its copies uploaded from `first` on; returns the offset past them.
