@@ -12,6 +12,17 @@
 
 namespace {
 
+// A box-shaped collision object at `at`, numbered `index`; `shapes` keeps its shape alive.
+std::unique_ptr<btCollisionObject> boxObject(std::vector<std::unique_ptr<btBoxShape>>& shapes,
+                                             btVector3 at, btVector3 half, int index) {
+  shapes.push_back(std::make_unique<btBoxShape>(half));
+  auto o = std::make_unique<btCollisionObject>();
+  o->setCollisionShape(shapes.back().get());
+  o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+  o->setUserIndex(index);
+  return o;
+}
+
 // One collision world on either broadphase; a batch on the plain one does nothing, so the
 // same moves give what Bullet itself would have found.
 class Rig {
@@ -37,11 +48,7 @@ class Rig {
     if (batched_) static_cast<StaticBatchBroadphase&>(*broadphase_).endBatch();
   }
   btCollisionObject& add(btVector3 at, btVector3 half, bool fixed) {
-    shapes_.push_back(std::make_unique<btBoxShape>(half));
-    auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(shapes_.back().get());
-    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-    o->setUserIndex(static_cast<int>(objects_.size()));
+    auto o = boxObject(shapes_, at, half, static_cast<int>(objects_.size()));
     if (fixed) {
       o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
       // As a dynamics world leaves static bodies: their bounds are never refreshed.
@@ -313,11 +320,7 @@ class Rays : public ::testing::Test {
   }
 
   btCollisionObject& add(btVector3 at, btVector3 half, int group) {
-    shapes_.push_back(std::make_unique<btBoxShape>(half));
-    auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(shapes_.back().get());
-    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-    o->setUserIndex(static_cast<int>(objects_.size()));
+    auto o = boxObject(shapes_, at, half, static_cast<int>(objects_.size()));
     if (group == btBroadphaseProxy::StaticFilter || group == btBroadphaseProxy::SensorTrigger) {
       o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
       o->setActivationState(ISLAND_SLEEPING);
