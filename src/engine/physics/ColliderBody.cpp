@@ -33,7 +33,7 @@ float forwardHalf(const btCollisionShape& shape) {
 
 }  // namespace
 
-ColliderBody::ColliderBody(btDiscreteDynamicsWorld& world, PhysicsOwner owner,
+ColliderBody::ColliderBody(MovingBodiesWorld& world, PhysicsOwner owner,
                            const ColliderData& collider, BodyType type, float mass, Vec3 scale,
                            const Pose& pose)
     : world_(world),
@@ -70,6 +70,7 @@ Pose ColliderBody::objectPose() const {
 void ColliderBody::keepAwake() {
   awake_ = true;
   rigid_->forceActivationState(DISABLE_DEACTIVATION);
+  if (inWorld_) world_.keepMoving(rigid_.get());
 }
 
 void ColliderBody::applyFlags() {

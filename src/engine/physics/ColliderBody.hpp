@@ -15,12 +15,13 @@
 
 #include <memory>
 
+#include "engine/physics/MovingBodiesWorld.hpp"
 #include "engine/physics/PhysicsCommon.hpp"
 #include "platform/Physics.hpp"
 
 class ColliderBody {
  public:
-  ColliderBody(btDiscreteDynamicsWorld& world, PhysicsOwner owner, const ColliderData& collider,
+  ColliderBody(MovingBodiesWorld& world, PhysicsOwner owner, const ColliderData& collider,
                BodyType type, float mass, Vec3 scale, const Pose& pose);
   ~ColliderBody();
   ColliderBody(const ColliderBody&) = delete;
@@ -54,7 +55,7 @@ class ColliderBody {
   void remove();
   btTransform shapeTransform(const Pose& pose) const;
 
-  btDiscreteDynamicsWorld& world_;
+  MovingBodiesWorld& world_;
   PhysicsOwner owner_;
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btDefaultMotionState> motion_;

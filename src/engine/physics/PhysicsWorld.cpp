@@ -111,8 +111,8 @@ PhysicsWorld::PhysicsWorld(Log& log)
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<StaticBatchBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())),
+      world_(std::make_unique<MovingBodiesWorld>(dispatcher_.get(), broadphase_.get(),
+                                                 solver_.get(), config_.get())),
       ghostPairs_(std::make_unique<btGhostPairCallback>()),
       filter_(std::make_unique<OwnerFilter>()),
       boxBox_(std::make_unique<TriggerBoxPair::CreateFunc>()) {

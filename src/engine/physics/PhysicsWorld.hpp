@@ -27,6 +27,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/MovingBodiesWorld.hpp"
 #include "engine/physics/PhysicsCommon.hpp"
 #include "engine/physics/StaticBatchBroadphase.hpp"
 #include "engine/physics/TriggerTracker.hpp"
@@ -102,7 +103,7 @@ class PhysicsWorld final : public PhysicsHook {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<StaticBatchBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<MovingBodiesWorld> world_;
   std::unique_ptr<btGhostPairCallback> ghostPairs_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   // Box against box, with a trigger pair's idle steps left out.
