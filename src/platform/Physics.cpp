@@ -6,7 +6,10 @@ bool Collider::isTrigger() const {
 }
 
 void Collider::setTrigger(bool trigger) const {
-  if (auto* d = data()) d->isTrigger = trigger;
+  auto* d = data();
+  if (d == nullptr || d->isTrigger == trigger) return;
+  d->isTrigger = trigger;
+  edited();
 }
 
 bool RigidBody::isKinematic() const {
@@ -17,11 +20,13 @@ bool RigidBody::isKinematic() const {
 void RigidBody::setKinematic(bool kinematic) const {
   auto* d = data();
   if (d == nullptr) return;
+  BodyType was = d->type;
   if (kinematic) {
     d->type = BodyType::Kinematic;
   } else if (d->type == BodyType::Kinematic) {
     d->type = BodyType::Dynamic;
   }
+  if (d->type != was) edited();
 }
 
 bool ParticleEmitter::emitting() const {

@@ -124,6 +124,9 @@ class ObjectSpace {
   virtual GameScript* scriptAt(ObjectId id, int index) const = 0;
   // Logs that a handle of the given kind was used with no component behind it.
   virtual void reportMissing(ObjectId id, const ComponentType& type) const = 0;
+  // A handle changed a component setting that a system mirrors and looks at only when told
+  // (a collider's trigger flag, a body's type).
+  virtual void noteEdit(ObjectId id) = 0;
 };
 
 template <class T>

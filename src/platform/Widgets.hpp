@@ -56,6 +56,10 @@ class ComponentHandle {
     if (d == nullptr) space->reportMissing(object_.id(), componentType<Data>());
     return d;
   }
+  // After a write to a setting that a system mirrors only when told.
+  void edited() const {
+    if (ObjectSpace* space = object_.space()) space->noteEdit(object_.id());
+  }
 
  private:
   SceneObject object_;

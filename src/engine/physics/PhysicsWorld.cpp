@@ -86,8 +86,6 @@ struct PhysicsWorld::Mirror {
   // Listed among this frame's changed resting mirrors.
   bool marked = false;
   size_t slot = 0;
-  // Its entry in restingFlags_, if a resting collider.
-  size_t flagsAt = SIZE_MAX;
   // The object's data the flags come from, kept while the layout holds.
   const ColliderData* collider = nullptr;
   const BodyData* bodyData = nullptr;
@@ -185,20 +183,13 @@ void PhysicsWorld::syncAll(World& world) {
   sortMirrors();
 }
 
-// The followed mirrors and the resting ones whose object, an ancestor or a flag changed,
-// merged back into scene order.
+// The followed mirrors and the resting ones whose object or an ancestor changed (a handle's
+// edit of a collider's or body's flags counts), merged back into scene order.
 void PhysicsWorld::syncChanged(World& world) {
   world.takeChanged(changed_);
   due_.clear();
   for (ObjectId id : changed_)
     markTree(world, id);
-  for (const RestingFlags& r : restingFlags_) {
-    if (*r.trigger == r.hasTrigger && *r.type == r.hasType) continue;
-    if (!r.mirror->marked) {
-      r.mirror->marked = true;
-      due_.push_back(r.mirror);
-    }
-  }
   std::sort(due_.begin(), due_.end(), [](Mirror* a, Mirror* b) { return a->slot < b->slot; });
   bool anyDead = false;
   bool retyped = false;
@@ -215,7 +206,6 @@ void PhysicsWorld::syncChanged(World& world) {
     if (m.body && m.body->type() != before) retyped = true;
     // Switched on while idle, or off while followed.
     if (!m.resting && m.idle == m.active) regroup = true;
-    if (m.flagsAt < restingFlags_.size()) noteFlags(m);
   }
   if (anyDead) dropDead();
   if (anyDead || retyped || regroup) sortMirrors();
@@ -279,16 +269,9 @@ PhysicsWorld::Mirror* PhysicsWorld::mirrorOf(ObjectId id) const {
   return m != nullptr && m->id == id ? m : nullptr;
 }
 
-void PhysicsWorld::noteFlags(Mirror& m) {
-  RestingFlags& r = restingFlags_[m.flagsAt];
-  r.hasTrigger = m.body->trigger();
-  r.hasType = m.body->type();
-}
-
 void PhysicsWorld::sortMirrors() {
   ++groupsVersion_;
   followed_.clear();
-  restingFlags_.clear();
   stepped_.clear();
   cameras_.clear();
   for (size_t i = 0; i < mirrors_.size(); ++i) {
@@ -298,16 +281,7 @@ void PhysicsWorld::sortMirrors() {
     bool moves = m.body && m.body->type() != BodyType::Static;
     m.resting = !parts && !moves && !m.camera;
     m.idle = !m.resting && !m.active;
-    m.flagsAt = SIZE_MAX;
-    if (!m.resting && !m.idle) {
-      followed_.push_back(&m);
-    } else if (m.body) {
-      m.flagsAt = restingFlags_.size();
-      restingFlags_.push_back({&m.collider->isTrigger,
-                               m.bodyData ? &m.bodyData->type : &m.impliedType, false,
-                               BodyType::Static, &m});
-      noteFlags(m);
-    }
+    if (!m.resting && !m.idle) followed_.push_back(&m);
     if (parts || (m.body && m.body->type() == BodyType::Dynamic)) stepped_.push_back(&m);
     if (m.camera) cameras_.push_back(&m);
   }

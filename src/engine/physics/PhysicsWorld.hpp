@@ -17,10 +17,12 @@
 //
 // Cost: a resting static collider (no other physics part), and any mirror of an inactive
 // object, is not followed every frame. It is looked at only when its object or an ancestor
-// moved or changed activity (the world lists them), and its two flags are compared with what
-// Bullet has; everything else is followed every frame. Following an unchanged inactive object
+// moved, changed activity or had its trigger or body-type flag switched by a handle (the world
+// lists them); everything else is followed every frame. Following an unchanged inactive object
 // would call nothing in Bullet. Mirrors are always followed in scene order, the order Bullet's
-// results hang on, and fixed steps walk only the mirrors that do something in them.
+// results hang on, and fixed steps walk only the mirrors that do something in them. Bullet's
+// own walks skip resting static bodies (MovingBodiesWorld), so such a collider costs nothing a
+// frame once loaded.
 
 #include <cstdint>
 #include <memory>
@@ -91,7 +93,6 @@ class PhysicsWorld final : public PhysicsHook {
   Mirror* mirrorOf(ObjectId id) const;
   void dropDead();
   void sortMirrors();
-  void noteFlags(Mirror& m);
   void rescan(World& world);
   void fit(World& world, Mirror& m, const ObjectComponents& c);
   void fixedStep(World& world);
@@ -111,19 +112,9 @@ class PhysicsWorld final : public PhysicsHook {
   TriggerTracker tracker_;
 
   std::vector<std::unique_ptr<Mirror>> mirrors_;
-  // Views of mirrors_, each in its order: followed every frame, the resting and idle colliders
-  // (with their flags), those a fixed step moves, follow cameras.
+  // Views of mirrors_, each in its order: followed every frame, those a fixed step moves,
+  // follow cameras.
   std::vector<Mirror*> followed_;
-  // For each resting or idle collider, side by side for the check every frame: where its
-  // object's flags are, and what Bullet has.
-  struct RestingFlags {
-    const bool* trigger;
-    const BodyType* type;
-    bool hasTrigger;
-    BodyType hasType;
-    Mirror* mirror;
-  };
-  std::vector<RestingFlags> restingFlags_;
   std::vector<Mirror*> stepped_;
   std::vector<Mirror*> cameras_;
   // Scratch for one frame's changed objects and the resting mirrors they reach.

@@ -327,6 +327,10 @@ void* World::component(ObjectId id, const ComponentType& type) const {
   return r ? r->components.find(type) : nullptr;
 }
 
+void World::noteEdit(ObjectId id) {
+  if (use(id) != nullptr) markChanged(id.index);
+}
+
 void World::reportMissing(ObjectId id, const ComponentType& type) const {
   const Record* r = get(id);
   if (r == nullptr) return;  // use() already said the object is gone

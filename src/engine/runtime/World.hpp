@@ -75,9 +75,9 @@ class World final : public ObjectSpace, public ScriptHost {
   // Changes whenever objects are created or destroyed or their components handed out for
   // editing, so that a subsystem mirroring components knows when to look again.
   uint64_t layoutVersion() const { return layoutVersion_; }
-  // Replaces `out` with the objects whose own pose or scale was set, or whose activity
-  // changed, since the last call (their descendants moved with them), so that a mirror can
-  // leave alone what stayed put.
+  // Replaces `out` with the objects whose own pose or scale was set, whose activity changed,
+  // or whose mirrored settings a handle edited (noteEdit), since the last call (their
+  // descendants moved with them), so that a mirror can leave alone what stayed put.
   void takeChanged(std::vector<ObjectId>& out);
   // Appends `id` and everything below it to `out`, each parent before its children.
   void appendSubtree(ObjectId id, std::vector<ObjectId>& out) const;
@@ -152,6 +152,7 @@ class World final : public ObjectSpace, public ScriptHost {
   int scriptCount(ObjectId id) const override;
   GameScript* scriptAt(ObjectId id, int index) const override;
   void reportMissing(ObjectId id, const ComponentType& type) const override;
+  void noteEdit(ObjectId id) override;
 
   // ScriptHost.
   Time& time() override { return clock_; }
