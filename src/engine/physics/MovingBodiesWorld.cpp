@@ -15,7 +15,7 @@ bool rests(const btCollisionObject* o) {
 
 MovingBodiesWorld::MovingBodiesWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                      btConstraintSolver* solver, btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), islands_(movers_) {
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), islands_(*this) {
   // The base made its own island manager; ours takes its place and stays ours.
   m_islandManager->~btSimulationIslandManager();
   btAlignedFree(m_islandManager);
@@ -23,17 +23,16 @@ MovingBodiesWorld::MovingBodiesWorld(btDispatcher* dispatcher, btBroadphaseInter
   m_ownsIslandManager = false;
 }
 
-std::vector<btCollisionObject*>::iterator MovingBodiesWorld::at(int index) {
-  return std::lower_bound(
-      movers_.begin(), movers_.end(), index,
-      [](const btCollisionObject* o, int i) { return o->getWorldArrayIndex() < i; });
+void MovingBodiesWorld::list(btCollisionObject* object) {
+  place_[object] = movers_.size();
+  movers_.push_back(object);
 }
 
 void MovingBodiesWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
   if (!rests(object)) {
     // Last in Bullet's array, so last here too.
-    movers_.push_back(object);
+    list(object);
     return;
   }
   // What the island walks would leave on it every step.
@@ -45,13 +44,26 @@ void MovingBodiesWorld::addCollisionObject(btCollisionObject* object, int group,
 void MovingBodiesWorld::forget(btCollisionObject* object) {
   int index = object->getWorldArrayIndex();
   if (index < 0 || index >= m_collisionObjects.size()) return;
+  if (auto it = place_.find(object); it != place_.end()) {
+    movers_[it->second] = nullptr;
+    place_.erase(it);
+    untidy_ = true;
+  }
+  // Bullet moves its last object into the removed one's place.
   btCollisionObject* last = m_collisionObjects[m_collisionObjects.size() - 1];
-  auto it = at(index);
-  if (it != movers_.end() && *it == object) movers_.erase(it);
-  if (last == object || movers_.empty() || movers_.back() != last) return;
-  // Bullet moves its last object into the place of the removed one.
-  movers_.pop_back();
-  movers_.insert(at(index), last);
+  if (last != object && place_.contains(last)) untidy_ = true;
+}
+
+void MovingBodiesWorld::tidy() {
+  if (!untidy_) return;
+  std::erase(movers_, nullptr);
+  std::sort(movers_.begin(), movers_.end(),
+            [](const btCollisionObject* a, const btCollisionObject* b) {
+              return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+            });
+  for (size_t i = 0; i < movers_.size(); ++i)
+    place_[movers_[i]] = i;
+  untidy_ = false;
 }
 
 void MovingBodiesWorld::removeCollisionObject(btCollisionObject* object) {
@@ -69,14 +81,13 @@ void MovingBodiesWorld::removeRigidBody(btRigidBody* body) {
 }
 
 void MovingBodiesWorld::keepMoving(btCollisionObject* object) {
-  int index = object->getWorldArrayIndex();
-  if (index < 0) return;
-  auto it = at(index);
-  if (it == movers_.end() || *it != object) movers_.insert(it, object);
+  if (object->getWorldArrayIndex() < 0 || place_.contains(object)) return;
+  list(object);
+  untidy_ = true;
 }
 
 void MovingBodiesWorld::saveKinematicState(btScalar timeStep) {
-  for (btCollisionObject* o : movers_) {
+  for (btCollisionObject* o : movers()) {
     btRigidBody* body = btRigidBody::upcast(o);
     if (body != nullptr && body->getActivationState() != ISLAND_SLEEPING &&
         body->isKinematicObject())
@@ -89,14 +100,14 @@ void MovingBodiesWorld::updateAabbs() {
     btCollisionWorld::updateAabbs();
     return;
   }
-  for (btCollisionObject* o : movers_)
+  for (btCollisionObject* o : movers())
     if (o->isActive()) updateSingleAabb(o);
 }
 
 void MovingBodiesWorld::Islands::updateActivationState(btCollisionWorld* world,
                                                        btDispatcher* dispatcher) {
   int index = 0;
-  for (btCollisionObject* o : movers_) {
+  for (btCollisionObject* o : world_.movers()) {
     if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
     o->setCompanionId(-1);
     o->setHitFraction(1.0f);
@@ -107,7 +118,7 @@ void MovingBodiesWorld::Islands::updateActivationState(btCollisionWorld* world,
 
 void MovingBodiesWorld::Islands::storeIslandActivationState(btCollisionWorld*) {
   int index = 0;
-  for (btCollisionObject* o : movers_) {
+  for (btCollisionObject* o : world_.movers()) {
     if (!o->isStaticOrKinematicObject()) {
       o->setIslandTag(getUnionFind().find(index));
       // Where the island walks find the object in Bullet's array.

@@ -12,6 +12,9 @@
 // Algorithm: keep the collision objects that are not resting static bodies in a list, in
 // their order in Bullet's array of collision objects (which a removal reorders: the last
 // object takes the removed one's place); the walks, and the island manager's, read that list.
+// A removal leaves a hole and, if it moved one of them, the list out of order; the next walk
+// drops the holes and sorts the list by Bullet's indices, so taking many objects out (a level
+// closing) costs each the same.
 // A static rigid body that is asleep when added rests: none of those walks does anything to
 // it after its island tag and companion are set once, as the island walks would set them.
 //
@@ -21,6 +24,7 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
+#include <unordered_map>
 #include <vector>
 
 class MovingBodiesWorld final : public btDiscreteDynamicsWorld {
@@ -37,7 +41,10 @@ class MovingBodiesWorld final : public btDiscreteDynamicsWorld {
   void keepMoving(btCollisionObject* object);
 
   // The objects the walks read, in Bullet's array order.
-  const std::vector<btCollisionObject*>& movers() const { return movers_; }
+  const std::vector<btCollisionObject*>& movers() {
+    tidy();
+    return movers_;
+  }
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
@@ -47,19 +54,24 @@ class MovingBodiesWorld final : public btDiscreteDynamicsWorld {
   // Bullet's island walks (with its static island optimisation) over the movers only.
   class Islands final : public btSimulationIslandManager {
    public:
-    explicit Islands(const std::vector<btCollisionObject*>& movers) : movers_(movers) {}
+    explicit Islands(MovingBodiesWorld& world) : world_(world) {}
     void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
     void storeIslandActivationState(btCollisionWorld* world) override;
 
    private:
-    const std::vector<btCollisionObject*>& movers_;
+    MovingBodiesWorld& world_;
   };
 
-  // Where the mover at Bullet's array index `index` is, or would go.
-  std::vector<btCollisionObject*>::iterator at(int index);
+  void list(btCollisionObject* object);
   // Before Bullet takes `object` out of its array.
   void forget(btCollisionObject* object);
+  // Drops the holes and restores Bullet's order.
+  void tidy();
 
+  // Null where one was taken out since the last tidy().
   std::vector<btCollisionObject*> movers_;
+  // Each mover's place in movers_.
+  std::unordered_map<const btCollisionObject*, size_t> place_;
+  bool untidy_ = false;
   Islands islands_;
 };
