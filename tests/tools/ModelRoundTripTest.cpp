@@ -117,7 +117,9 @@ TEST(ModelRoundTrip, TheCatalogueHoldsWhatTheLevelsNeed) {
                                "fire_station",       "parking_bay",   "coin",
                                "checkpoint",         "barrier",       "ladder",
                                "garage_door",        "debris",        "drop_point",
-                               "guide_arrow",        "fence",         "helicopter"});
+                               "guide_arrow",        "fence",         "helicopter",
+                               "hose_reel",          "extinguisher",  "axe",
+                               "roof_ladder",        "helmet",        "foam_cannon"});
   for (const std::string& name : needed)
     EXPECT_TRUE(names.contains(name)) << name;
 }
@@ -306,6 +308,13 @@ TEST(ModelRoundTrip, LevelPiecesHaveTheirSizeAndStandOnTheGround) {
       {"drop_point", {2.4f, 0.02f, 2.4f}, {2.6f, 0.1f, 2.6f}},
       {"guide_arrow", {1.4f, 0.9f, 1.2f}, {1.6f, 1.1f, 1.4f}},  // dipped 35 degrees
       {"fence", {5.9f, 1.9f, 0.1f}, {6.1f, 2.2f, 0.4f}},
+      // The store's kit, at its own size: the store scales each to its plinth.
+      {"hose_reel", {0.8f, 0.9f, 0.7f}, {1.1f, 1.0f, 1.0f}},
+      {"extinguisher", {0.2f, 0.6f, 0.2f}, {0.3f, 0.7f, 0.3f}},
+      {"axe", {0.4f, 0.9f, 0.03f}, {0.55f, 1.0f, 0.1f}},
+      {"roof_ladder", {0.45f, 2.2f, 0.1f}, {0.55f, 2.3f, 0.3f}},
+      {"helmet", {0.35f, 0.2f, 0.35f}, {0.45f, 0.3f, 0.45f}},
+      {"foam_cannon", {0.7f, 0.8f, 0.9f}, {1.0f, 1.1f, 1.3f}},
   };
   for (const Piece& piece : pieces) {
     SCOPED_TRACE(piece.name);

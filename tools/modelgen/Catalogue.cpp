@@ -12,5 +12,6 @@ std::vector<DraftModel> allModels() {
   addHarbour(out);
   addLevelProps(out);
   addEmblems(out);
+  addGear(out);
   return out;
 }

@@ -17,5 +17,6 @@ void addAircraft(std::vector<DraftModel>& out);
 void addHarbour(std::vector<DraftModel>& out);
 void addLevelProps(std::vector<DraftModel>& out);
 void addEmblems(std::vector<DraftModel>& out);
+void addGear(std::vector<DraftModel>& out);
 
 std::vector<DraftModel> allModels();
