@@ -61,39 +61,29 @@ double median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-const char* phaseName(Autopilot::Phase p) {
+struct PhaseLook {
+  const char* name;
+  const char* colour;
+};
+
+PhaseLook phaseLook(Autopilot::Phase p) {
   switch (p) {
     case Autopilot::Phase::Briefing:
-      return "briefing";
+      return {"briefing", "#f2f2f2"};
     case Autopilot::Phase::Driving:
-      return "driving";
+      return {"driving", "#fde8d0"};
     case Autopilot::Phase::Parked:
-      return "parked";
+      return {"parked", "#e2eefc"};
     case Autopilot::Phase::OnFoot:
-      return "on foot";
+      return {"on foot", "#e3f5e1"};
     case Autopilot::Phase::Spraying:
-      return "spraying";
+      return {"spraying", "#d6f0f5"};
     case Autopilot::Phase::Stuck:
-      return "stuck";
+      return {"stuck", "#f5d6d6"};
     case Autopilot::Phase::Done:
-      return "done";
+      break;
   }
-  return "";
-}
-
-const char* phaseColour(Autopilot::Phase p) {
-  switch (p) {
-    case Autopilot::Phase::Driving:
-      return "#fde8d0";
-    case Autopilot::Phase::Parked:
-      return "#e2eefc";
-    case Autopilot::Phase::OnFoot:
-      return "#e3f5e1";
-    case Autopilot::Phase::Spraying:
-      return "#d6f0f5";
-    default:
-      return "#f2f2f2";
-  }
+  return {"done", "#f2f2f2"};
 }
 
 // A round step for an axis spanning `range` in about `ticks` steps.
@@ -132,7 +122,7 @@ void writeSvg(std::ostream& out, const std::string& scene, const std::vector<dou
       ++j;
     double x0 = x(static_cast<double>(i)), x1 = x(static_cast<double>(j));
     out << fmt::format("<rect x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"{}\" fill=\"{}\"/>\n",
-                       x0, top, x1 - x0, plotH, phaseColour(phases[i]));
+                       x0, top, x1 - x0, plotH, phaseLook(phases[i]).colour);
     if (phases[i] != Autopilot::Phase::Done &&
         std::find(named.begin(), named.end(), phases[i]) == named.end())
       named.push_back(phases[i]);
@@ -143,7 +133,7 @@ void writeSvg(std::ostream& out, const std::string& scene, const std::vector<dou
     out << fmt::format(
         "<rect x=\"{:.1f}\" y=\"28\" width=\"12\" height=\"12\" fill=\"{}\" stroke=\"#999\"/>"
         "<text x=\"{:.1f}\" y=\"38\">{}</text>\n",
-        legendX, phaseColour(p), legendX + 16, phaseName(p));
+        legendX, phaseLook(p).colour, legendX + 16, phaseLook(p).name);
     legendX += 90;
   }
   for (double v = 0; v <= yMax + 1e-9; v += yStep)
