@@ -31,7 +31,7 @@ TEST(MenuPilot, StartsTheLevelOnlyByAPlayableButton) {
       // list, back again, and the menu has no way left to try.
       {1,
        false,
-       {"Canvas/Play", "Canvas/Back", "Canvas/Garage", "Canvas/Specs/Sp1/Play", "Canvas/Back"}},
+       {"Canvas/Play", "Canvas/Back", "Canvas/Bar/Garage", "Canvas/Specs/Sp1/Play", "Canvas/Back"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opll);
