@@ -67,9 +67,10 @@ const isDark = ([r, g, b]) => r < 70 && g < 70 && b < 80;
 const panelCorner = [400, 150]; // inside the privacy notice's backdrop, clear of its text
 const acceptButton = [640, 333];
 const acceptColour = [540, 333];
-const menuPlay = [640, 146];
-const menuPlayColour = [540, 146];
-const menuQuit = [640, 622];
+const menuPlay = [640, 480];
+const menuPlayColour = [470, 480];
+const menuSky = [150, 150]; // above the house, clear of the title's panel
+const menuQuit = [1176, 659];
 const firstLevel = [40, 282];
 const lockedLevel = [292, 282];
 const levelsPlay = [640, 418];
@@ -129,7 +130,7 @@ describe('web build', { skip: missing ?? false }, () => {
   }
 
   const at = (image, [x, y]) => pixelAt(image, x, y);
-  const menuShown = (image) => isRed(at(image, menuPlayColour)) && isSky(at(image, panelCorner));
+  const menuShown = (image) => isRed(at(image, menuPlayColour)) && isSky(at(image, menuSky));
   const noticeShown = (image) => isDark(at(image, panelCorner)) && isRed(at(image, acceptColour));
 
   it('draws the splash; taps answer the notice, play level 1 and quit; back and saved progress work', async () => {
