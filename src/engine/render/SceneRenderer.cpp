@@ -128,7 +128,7 @@ void SceneRenderer::lightUniforms(const GlProgram& lit) {
   glUniform4fv(lit.uniform("lampAim"), n, glm::value_ptr(aim[0]));
   glUniform4fv(lit.uniform("lampColor"), n, glm::value_ptr(color[0]));
 
-  lampGrid_.build(lights);
+  lampGrid_.build(lights, list_.lampFloor());
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, lampGridTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
