@@ -117,16 +117,19 @@ void SceneRenderer::lightUniforms(const GlProgram& lit) {
   const std::vector<SpotLight>& lights = list_.lights();
   size_t count = lights.size();
   if (count == 0) return;
-  std::vector<glm::vec4> at, aim, color;
+  std::vector<glm::vec4> at, aim;
+  std::vector<glm::vec3> color;
   for (const SpotLight& l : lights) {
-    at.emplace_back(l.position, l.range);
-    aim.emplace_back(l.direction, l.cosOuter);
-    color.emplace_back(l.color, l.cosInner);
+    at.emplace_back(l.position, 1.0f / std::max(l.range, 1e-3f));
+    // The cone's soft edge, smoothstep(cosOuter, cosInner, cos), as one multiply and add.
+    float soft = 1.0f / std::max(l.cosInner - l.cosOuter, 1e-4f);
+    aim.emplace_back(l.direction * soft, l.cosOuter * soft);
+    color.push_back(l.color);
   }
   auto n = static_cast<GLsizei>(count);
   glUniform4fv(lit.uniform("lampAt"), n, glm::value_ptr(at[0]));
   glUniform4fv(lit.uniform("lampAim"), n, glm::value_ptr(aim[0]));
-  glUniform4fv(lit.uniform("lampColor"), n, glm::value_ptr(color[0]));
+  glUniform3fv(lit.uniform("lampColor"), n, glm::value_ptr(color[0]));
 
   lampGrid_.build(lights, list_.lampFloor());
   glActiveTexture(GL_TEXTURE2);

@@ -74,10 +74,12 @@ uniform highp usampler2D lampGrid;
 uniform vec3 lampGridArea;  // where cell (0, 0) starts on x and z, cells a metre
 #define MAX_LIGHTS 8
 // Each lamp's own numbers in three vectors, read by its index: picking a shared colour and cone
-// by a per-pixel choice instead cost the software driver more than the reads it saved.
-uniform vec4 lampAt[MAX_LIGHTS];     // position, then the range
-uniform vec4 lampAim[MAX_LIGHTS];    // direction, then the cos of the cone's edge
-uniform vec4 lampColor[MAX_LIGHTS];  // colour, then the cos inside the edge
+// by a per-pixel choice instead cost the software driver more than the reads it saved. What
+// divides per pixel is worked out once a frame: the driver's divisions and square roots are
+// its slowest sums.
+uniform vec4 lampAt[MAX_LIGHTS];     // position, then 1 / the range
+uniform vec4 lampAim[MAX_LIGHTS];    // direction over the cone's soft width, then its edge over it
+uniform vec3 lampColor[MAX_LIGHTS];
 // Headlights and street lamps: soft-edged cones that fade out over their range.
 vec3 lamps(vec3 n) {
   ivec2 cell = ivec2(floor((worldPosition.xz - lampGridArea.xy) * lampGridArea.z));
@@ -89,15 +91,14 @@ vec3 lamps(vec3 n) {
     int i = int(k == 0 ? ids.x : (k == 1 ? ids.y : (k == 2 ? ids.z : ids.w)));
     vec4 at = lampAt[i];
     vec4 aim = lampAim[i];
-    vec4 color = lampColor[i];
     vec3 toLight = at.xyz - worldPosition;
-    float d = length(toLight);
-    vec3 l = toLight / max(d, 1e-4);
-    float cone = smoothstep(aim.w, color.w, dot(-l, aim.xyz));
-    float fall = clamp(1.0 - d / at.w, 0.0, 1.0);
+    float inverse = inversesqrt(max(dot(toLight, toLight), 1e-8));  // 1 / the distance
+    float t = clamp(-dot(toLight, aim.xyz) * inverse - aim.w, 0.0, 1.0);
+    float cone = t * t * (3.0 - 2.0 * t);
+    float fall = clamp(1.0 - dot(toLight, toLight) * inverse * at.w, 0.0, 1.0);
     // Wrapped, so the road a beam grazes still shows the beam's pool.
-    float facing = clamp(dot(n, l) * 0.7 + 0.3, 0.0, 1.0);
-    sum += color.rgb * facing * cone * fall * fall;
+    float facing = clamp(dot(n, toLight) * inverse * 0.7 + 0.3, 0.0, 1.0);
+    sum += lampColor[i] * facing * cone * fall * fall;
   }
   return sum;
 }
