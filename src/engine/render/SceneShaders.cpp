@@ -43,7 +43,9 @@ void main() {
 
 // The pixel's own lamps come from the lamp grid (LampGrid.hpp): a cell lists at most four, and
 // the loop ends as soon as every pixel of a block has added its own, so a pixel no lamp reaches
-// pays for one lookup. Built without LAMPS (by day) it adds no lamp at all.
+// pays for one lookup. Built without LAMPS (by day) it adds no lamp at all; built with PLAIN
+// (for the faces without a pattern) it skips the pattern's lookup, which the software driver
+// otherwise pays for on every pixel, branch or not.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 worldPosition;
 in vec3 worldNormal;
@@ -108,8 +110,10 @@ void main() {
   float diffuse = max(dot(n, towardsSun), 0.0) * sunlit(n);
   vec3 ambient = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5);
   vec3 base = baseColor.rgb;
+#ifndef PLAIN
   // A layer is whole across a face, so the branch never splits a triangle's mip choice.
   if (patternCoord.z >= 0.0) base *= texture(patterns, patternCoord).rgb * 2.0;
+#endif
   vec3 light = ambient + sunColor * diffuse;
 #ifdef LAMPS
   light += lamps(n);
