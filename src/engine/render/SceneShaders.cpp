@@ -16,8 +16,10 @@ invariant gl_Position;
 out vec3 patternCoord;
 out vec3 worldPosition;
 out vec3 worldNormal;
-out vec4 baseColor;
-out vec3 glow;
+// A face's colour and glow are its material's, the same at its every corner, so the pixels
+// take them as they are instead of interpolating them.
+flat out vec4 baseColor;
+flat out vec3 glow;
 out vec3 lightSpace;
 void main() {
   vec4 world = instanceModel * vec4(position, 1.0);
@@ -49,8 +51,8 @@ void main() {
 const char* const kLitFragment = R"(#version 330 core
 in vec3 worldPosition;
 in vec3 worldNormal;
-in vec4 baseColor;
-in vec3 glow;
+flat in vec4 baseColor;
+flat in vec3 glow;
 in vec3 lightSpace;
 in vec3 patternCoord;  // uv, then the layer; a negative layer has no pattern
 uniform sampler2DArray patterns;
