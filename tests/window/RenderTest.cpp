@@ -367,6 +367,42 @@ TEST_F(RenderTest, AsphaltShowsItsGritAndAnUnknownPatternIsToldAndDrawnPlain) {
   EXPECT_GT(rough[0], 3.0 * rough[1] + 0.5) << rough[0] << " against " << rough[1];
 }
 
+// The lit pass draws a mesh's plain faces with a shader that skips the pattern lookup, then its
+// patterned ones: every face lands in exactly one of the two shares, each share in the mesh's
+// own order.
+TEST_F(RenderTest, AMeshKeepsItsPlainFacesFirstInTheirOrder) {
+  open("");
+  auto corner = [](float x, float layer) {
+    DrawVertex v;
+    v.position = glm::vec3(x, 0.0f, 0.0f);
+    v.pattern = glm::vec3(0.0f, 0.0f, layer);
+    return v;
+  };
+  // Faces 0 and 2 patterned, 1 and 3 plain; face k uses vertices 3k to 3k + 2.
+  std::vector<DrawVertex> vertices;
+  for (float layer : {0.0f, -1.0f, 2.0f, -1.0f})
+    for (int i = 0; i < 3; ++i)
+      vertices.push_back(corner(static_cast<float>(vertices.size()), layer));
+  std::vector<std::uint32_t> indices(vertices.size());
+  for (std::uint32_t i = 0; i < indices.size(); ++i)
+    indices[i] = i;
+  DrawMesh mesh(vertices, indices);
+  EXPECT_EQ(mesh.indexCount, 12);
+  EXPECT_EQ(mesh.plainCount, 6);
+  EXPECT_TRUE(mesh.has(Faces::Plain));
+  EXPECT_TRUE(mesh.has(Faces::Patterned));
+  std::vector<std::uint32_t> stored(indices.size());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+  glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                     static_cast<GLsizeiptr>(stored.size() * sizeof(std::uint32_t)), stored.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  EXPECT_EQ(stored, (std::vector<std::uint32_t>{3, 4, 5, 9, 10, 11, 0, 1, 2, 6, 7, 8}));
+
+  DrawMesh plain(std::vector<DrawVertex>(vertices.begin() + 3, vertices.begin() + 6), {0, 1, 2});
+  EXPECT_TRUE(plain.has(Faces::Plain));
+  EXPECT_FALSE(plain.has(Faces::Patterned)) << "a plain mesh costs the patterned share no call";
+}
+
 TEST_F(RenderTest, AModelFileOutsideTheContentFolderRefusesTheScene) {
   for (const char* file : {"../models/pumper.glb", "/tmp/pumper.glb", "models/../../x.glb",
                            "models/pumper.png", "", "C:/models/pumper.glb", "models//pumper.glb"}) {
