@@ -81,6 +81,8 @@ TEST(LampReach, AllBoxesAreFreeWithoutLampsAndTheLitOnesComeLastInTheirBatch) {
   EXPECT_EQ(order, (std::vector<float>{0, 1, 60, 30, 31})) << "each share keeps its order";
   EXPECT_EQ(list.seeThrough()[0].lampFree, 2u) << "blended copies are split by no lamp";
 
+  EXPECT_FLOAT_EQ(list.lampFloor(), -0.5f) << "the lowest point of a lit copy";
+
   list.lights().back().position.x = 60.0f;
   splitByLampReach(list);
   EXPECT_EQ(list.seeThrough()[0].lampFree, 0u) << "one copy lit lights the whole blended batch";

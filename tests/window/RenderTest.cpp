@@ -367,6 +367,42 @@ TEST_F(RenderTest, AsphaltShowsItsGritAndAnUnknownPatternIsToldAndDrawnPlain) {
   EXPECT_GT(rough[0], 3.0 * rough[1] + 0.5) << rough[0] << " against " << rough[1];
 }
 
+// The lit pass draws a mesh's plain faces with a shader that skips the pattern lookup, then its
+// patterned ones: every face lands in exactly one of the two shares, each share in the mesh's
+// own order.
+TEST_F(RenderTest, AMeshKeepsItsPlainFacesFirstInTheirOrder) {
+  open("");
+  auto corner = [](float x, float layer) {
+    DrawVertex v;
+    v.position = glm::vec3(x, 0.0f, 0.0f);
+    v.pattern = glm::vec3(0.0f, 0.0f, layer);
+    return v;
+  };
+  // Faces 0 and 2 patterned, 1 and 3 plain; face k uses vertices 3k to 3k + 2.
+  std::vector<DrawVertex> vertices;
+  for (float layer : {0.0f, -1.0f, 2.0f, -1.0f})
+    for (int i = 0; i < 3; ++i)
+      vertices.push_back(corner(static_cast<float>(vertices.size()), layer));
+  std::vector<std::uint32_t> indices(vertices.size());
+  for (std::uint32_t i = 0; i < indices.size(); ++i)
+    indices[i] = i;
+  DrawMesh mesh(vertices, indices);
+  EXPECT_EQ(mesh.indexCount, 12);
+  EXPECT_EQ(mesh.plainCount, 6);
+  EXPECT_TRUE(mesh.has(Faces::Plain));
+  EXPECT_TRUE(mesh.has(Faces::Patterned));
+  std::vector<std::uint32_t> stored(indices.size());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+  glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                     static_cast<GLsizeiptr>(stored.size() * sizeof(std::uint32_t)), stored.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  EXPECT_EQ(stored, (std::vector<std::uint32_t>{3, 4, 5, 9, 10, 11, 0, 1, 2, 6, 7, 8}));
+
+  DrawMesh plain(std::vector<DrawVertex>(vertices.begin() + 3, vertices.begin() + 6), {0, 1, 2});
+  EXPECT_TRUE(plain.has(Faces::Plain));
+  EXPECT_FALSE(plain.has(Faces::Patterned)) << "a plain mesh costs the patterned share no call";
+}
+
 TEST_F(RenderTest, AModelFileOutsideTheContentFolderRefusesTheScene) {
   for (const char* file : {"../models/pumper.glb", "/tmp/pumper.glb", "models/../../x.glb",
                            "models/pumper.png", "", "C:/models/pumper.glb", "models//pumper.glb"}) {
@@ -664,12 +700,14 @@ TEST(UnitShapes, EveryTriangleWindsCounterClockwiseSeenFromOutside) {
   }
 }
 
-// Points over and around the lamps, at every height a lamp reaches: wherever a lamp lights a
-// point, the point's cell lists it, for the shapes a lamp's light takes seen from above.
+// Points over and around the lamps, at every height a lamp reaches above the floor: wherever a
+// lamp lights a point, the point's cell lists it, for the shapes a lamp's light takes seen from
+// above, with the floor far below and with it close under the lamps.
 TEST(LampGrid, EveryLampThatLightsAPointIsListedForItsCell) {
   struct Case {
     const char* name;
     std::vector<SpotLight> lamps;
+    float floor = -1000.0f;
   };
   const Case cases[] = {
       {"a street lamp's pool", {testLamp({3, 6, 4}, {0, -1, 0}, 50, 18)}},
@@ -679,11 +717,15 @@ TEST(LampGrid, EveryLampThatLightsAPointIsListedForItsCell) {
       {"two trucks and a lamp",
        {testLamp({0, 1, 0}, {0, -0.12f, 1}, 22, 26), testLamp({1.6f, 1, 0}, {0, -0.12f, 1}, 22, 26),
         testLamp({40, 1, 30}, {-1, -0.1f, 0}, 22, 26), testLamp({10, 6, 12}, {0, -1, 0}, 50, 18)}},
+      {"a street lamp's pool on the ground", {testLamp({3, 6, 4}, {0, -1, 0}, 50, 18)}, -1.0f},
+      {"a lamp leaning over the ground", {testLamp({3, 6, 4}, {0.3f, -1, 0}, 40, 18)}, 0.0f},
+      {"a beam aimed down at the ground", {testLamp({0, 10, 0}, {0, -1, 1}, 25, 26)}, 0.0f},
+      {"a headlight over the ground", {testLamp({0, 1, 0}, {0, -0.12f, 1}, 22, 26)}, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LampGrid grid;
-    grid.build(c.lamps);
+    grid.build(c.lamps, c.floor);
     std::uint32_t seed = 12345;
     auto next = [&](float lo, float hi) {
       seed = seed * 1664525u + 1013904223u;
@@ -695,6 +737,7 @@ TEST(LampGrid, EveryLampThatLightsAPointIsListedForItsCell) {
       const SpotLight& near = c.lamps[static_cast<size_t>(i) % c.lamps.size()];
       float r = near.range * 1.2f;
       glm::vec3 p = near.position + glm::vec3(next(-r, r), next(-r, r), next(-r, r));
+      if (p.y < c.floor) continue;
       std::vector<int> listed = grid.lampsAt({p.x, p.z});
       for (size_t k = 0; k < c.lamps.size(); ++k) {
         if (!lampLights(c.lamps[k], p)) continue;
@@ -703,8 +746,22 @@ TEST(LampGrid, EveryLampThatLightsAPointIsListedForItsCell) {
             << "lamp " << k << " at " << p.x << ", " << p.y << ", " << p.z;
       }
     }
-    EXPECT_GT(lit, 300) << "the points reach the lamps' light";
+    EXPECT_GT(lit, 50) << "the points reach the lamps' light";
   }
+}
+
+// A street lamp 6 m up, 50° to its edge and 18 m long: over a floor 1 m under its foot, its
+// light reaches 7 · tan 50° ≈ 8.3 m out, not the 13.8 m it could reach with no floor, so the
+// cells between list it no more.
+TEST(LampGrid, AFloorUnderALampShrinksItsPool) {
+  std::vector<SpotLight> lamps{testLamp({0, 6, 0}, {0, -1, 0}, 50, 18)};
+  LampGrid grid;
+  grid.build(lamps, -1.0f);
+  EXPECT_EQ(grid.lampsAt({7.8f, 0.0f}), (std::vector<int>{0}));
+  EXPECT_TRUE(grid.lampsAt({9.5f, 0.0f}).empty());
+  EXPECT_TRUE(grid.lampsAt({0.0f, -9.5f}).empty());
+  grid.build(lamps);
+  EXPECT_EQ(grid.lampsAt({12.5f, 0.0f}), (std::vector<int>{0})) << "no floor";
 }
 
 // The cells round the grid list nothing, so a pixel clamped to the edge adds no lamp; a cell

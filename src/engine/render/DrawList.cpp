@@ -11,6 +11,7 @@ void DrawList::clear() {
   castersAt_.clear();
   sprites_.clear();
   lights_.clear();
+  lampFloor_ = -std::numeric_limits<float>::infinity();
 }
 
 void DrawList::add(std::vector<DrawBatch>& batches, Index& at, const DrawMesh& mesh,

@@ -2,6 +2,7 @@
 
 // What one frame draws, grouped so that every copy of one mesh is one instanced draw call.
 
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -67,6 +68,9 @@ class DrawList {
   const std::vector<ParticleSprite>& sprites() const { return sprites_; }
   std::vector<SpotLight>& lights() { return lights_; }
   const std::vector<SpotLight>& lights() const { return lights_; }
+  // Nothing the lamps light lies lower (`splitByLampReach`).
+  float lampFloor() const { return lampFloor_; }
+  void setLampFloor(float y) { lampFloor_ = y; }
   bool empty() const { return solid_.empty() && seeThrough_.empty() && sprites_.empty(); }
 
  private:
@@ -82,4 +86,5 @@ class DrawList {
   Index castersAt_;
   std::vector<ParticleSprite> sprites_;
   std::vector<SpotLight> lights_;
+  float lampFloor_ = -std::numeric_limits<float>::infinity();
 };

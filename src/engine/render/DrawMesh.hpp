@@ -32,11 +32,17 @@ struct DrawInstance {
   glm::vec4 glow{1.0f, 1.0f, 1.0f, 0.0f};
 };
 
+// Which of a mesh's faces a draw takes: a face without a pattern is shaded by a shader that
+// skips the pattern's lookup, which the software driver pays for on every pixel otherwise.
+enum class Faces { All, Plain, Patterned };
+
 struct DrawMesh {
   GLuint vao = 0;
   GLuint vbo = 0;
   GLuint ibo = 0;
   GLsizei indexCount = 0;
+  // The faces without a pattern come first, in their order, then the rest in theirs.
+  GLsizei plainCount = 0;
   // The box round the vertices, in the mesh's frame: what culling tests.
   glm::vec3 lo{0.0f};
   glm::vec3 hi{0.0f};
@@ -50,7 +56,9 @@ struct DrawMesh {
   DrawMesh& operator=(DrawMesh&& other) noexcept;
 
   bool empty() const { return indexCount == 0; }
+  bool has(Faces faces) const;
   // Points the instance attributes at `first` onward of the bound instance buffer and draws
-  // `count` copies.
-  void drawInstances(GLuint instanceBuffer, size_t first, size_t count) const;
+  // `count` copies of the `faces`.
+  void drawInstances(GLuint instanceBuffer, size_t first, size_t count,
+                     Faces faces = Faces::All) const;
 };

@@ -17,18 +17,25 @@ struct Footprint {
   float halfAngle = 0.0f;  // radians, of the wedge
 };
 
-Footprint footprintOf(const SpotLight& l) {
+Footprint footprintOf(const SpotLight& l, float floor) {
   Footprint f;
   f.apex = {l.position.x, l.position.z};
   float cone = std::acos(std::clamp(l.cosOuter, -1.0f, 1.0f));
   glm::vec3 d = glm::length(l.direction) > 0.0f ? glm::normalize(l.direction) : glm::vec3(0, -1, 0);
   float tilt = std::acos(std::clamp(std::abs(d.y), 0.0f, 1.0f));  // off the vertical
   float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
+  // Of a cone aimed down, the light that goes out furthest is along its shallowest edge, which
+  // meets the floor `drop` below the lamp.
+  float drop = std::max(l.position.y - floor, 0.0f);
   if (cone >= tilt || horizontal <= 0.0f) {
-    f.radius = l.range * std::sin(std::min(cone + tilt, 0.5f * kPi));
+    float edge = std::min(cone + tilt, 0.5f * kPi);  // off the vertical
+    f.radius = l.range * std::sin(edge);
+    if (d.y < 0.0f && edge < 0.5f * kPi) f.radius = std::min(f.radius, drop * std::tan(edge));
     return f;
   }
   f.radius = l.range;
+  float below = 0.5f * kPi - tilt - cone;  // the shallowest edge under the horizontal
+  if (d.y < 0.0f && below > 0.0f) f.radius = std::min(f.radius, drop / std::tan(below));
   f.wedge = true;
   f.axis = glm::vec2(d.x, d.z) / horizontal;
   f.halfAngle = std::asin(std::min(1.0f, std::sin(cone) / horizontal));
@@ -47,7 +54,7 @@ bool meets(const Footprint& f, glm::vec2 c, float r) {
 
 }  // namespace
 
-void LampGrid::build(const std::vector<SpotLight>& lights) {
+void LampGrid::build(const std::vector<SpotLight>& lights, float floor) {
   constexpr int n = kLampGridCells;
   cells_.assign(static_cast<size_t>(n) * n, {kNoLamp, kNoLamp, kNoLamp, kNoLamp});
   origin_ = glm::vec2(0.0f);
@@ -59,7 +66,7 @@ void LampGrid::build(const std::vector<SpotLight>& lights) {
   glm::vec2 lo(std::numeric_limits<float>::max());
   glm::vec2 hi(-std::numeric_limits<float>::max());
   for (size_t i = 0; i < count; ++i) {
-    prints.push_back(footprintOf(lights[i]));
+    prints.push_back(footprintOf(lights[i], floor));
     lo = glm::min(lo, prints.back().apex - prints.back().radius);
     hi = glm::max(hi, prints.back().apex + prints.back().radius);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/render/ViewVolume.hpp"
 
@@ -22,29 +23,34 @@ bool lampReachesBox(const SpotLight& lamp, glm::vec3 lo, glm::vec3 hi) {
 
 namespace {
 
+// Whether any lamp reaches the copy; if one does, the copy's lowest point lowers `floor`.
 bool anyLampReaches(const std::vector<SpotLight>& lamps, const DrawMesh& mesh,
-                    const DrawInstance& copy) {
+                    const DrawInstance& copy, float& floor) {
   glm::vec3 lo;
   glm::vec3 hi;
   worldBox(copy.model, mesh.lo, mesh.hi, lo, hi);
-  return std::any_of(lamps.begin(), lamps.end(),
-                     [&](const SpotLight& l) { return lampReachesBox(l, lo, hi); });
+  bool reached = std::any_of(lamps.begin(), lamps.end(),
+                             [&](const SpotLight& l) { return lampReachesBox(l, lo, hi); });
+  if (reached) floor = std::min(floor, lo.y);
+  return reached;
 }
 
 }  // namespace
 
 void splitByLampReach(DrawList& list) {
   const std::vector<SpotLight>& lamps = list.lights();
+  float floor = std::numeric_limits<float>::infinity();
   for (DrawBatch& b : list.solid()) {
     auto lit = std::stable_partition(
         b.instances.begin(), b.instances.end(),
-        [&](const DrawInstance& d) { return !anyLampReaches(lamps, *b.mesh, d); });
+        [&](const DrawInstance& d) { return !anyLampReaches(lamps, *b.mesh, d, floor); });
     b.lampFree = static_cast<size_t>(lit - b.instances.begin());
   }
   for (DrawBatch& b : list.seeThrough()) {
-    bool lit = std::any_of(b.instances.begin(), b.instances.end(), [&](const DrawInstance& d) {
-      return anyLampReaches(lamps, *b.mesh, d);
-    });
+    bool lit = false;
+    for (const DrawInstance& d : b.instances)
+      lit = anyLampReaches(lamps, *b.mesh, d, floor) || lit;
     b.lampFree = lit ? 0 : b.instances.size();
   }
+  list.setLampFloor(floor);
 }

@@ -20,5 +20,6 @@ bool lampReachesBox(const SpotLight& lamp, glm::vec3 lo, glm::vec3 hi);
 
 // Orders each solid batch's copies so those no lamp reaches come first, nearest first as
 // before within each share, and counts them in `lampFree`. A see-through batch is blended in
-// its own order, so it is lamp-free only as a whole.
+// its own order, so it is lamp-free only as a whole. The lowest point of any copy a lamp reaches
+// is the list's lamp floor, under which no pixel takes a lamp's light.
 void splitByLampReach(DrawList& list);

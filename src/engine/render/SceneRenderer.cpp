@@ -34,6 +34,8 @@ std::string lampDefines() {
   return "#define LAMPS\n#define LAMP_GRID_CELLS " + std::to_string(kLampGridCells) + "\n";
 }
 
+const std::string kPlain = "#define PLAIN\n";
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(std::filesystem::path content)
@@ -41,6 +43,8 @@ SceneRenderer::SceneRenderer(std::filesystem::path content)
       collector_(models_),
       lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
       litLamps_(std::make_unique<GlProgram>(kLitVertex, kLitFragment, lampDefines())),
+      plain_(std::make_unique<GlProgram>(kLitVertex, kLitFragment, kPlain)),
+      plainLamps_(std::make_unique<GlProgram>(kLitVertex, kLitFragment, kPlain + lampDefines())),
       depth_(std::make_unique<GlProgram>(kDepthVertex, kDepthFragment)),
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
       sprite_(std::make_unique<GlProgram>(kSpriteVertex, kSpriteFragment)),
@@ -113,28 +117,33 @@ SceneRenderer::~SceneRenderer() {
 
 // The collector kept the lamps that can light the view, nearest first, at most
 // kMaxSpotLights of them; the grid tells each pixel which of them reach it.
-void SceneRenderer::lightUniforms(const GlProgram& lit) {
-  const std::vector<SpotLight>& lights = list_.lights();
-  size_t count = lights.size();
-  if (count == 0) return;
-  std::vector<glm::vec4> at, aim, color;
-  for (const SpotLight& l : lights) {
-    at.emplace_back(l.position, l.range);
-    aim.emplace_back(l.direction, l.cosOuter);
-    color.emplace_back(l.color, l.cosInner);
-  }
-  auto n = static_cast<GLsizei>(count);
-  glUniform4fv(lit.uniform("lampAt"), n, glm::value_ptr(at[0]));
-  glUniform4fv(lit.uniform("lampAim"), n, glm::value_ptr(aim[0]));
-  glUniform4fv(lit.uniform("lampColor"), n, glm::value_ptr(color[0]));
-
-  lampGrid_.build(lights);
+void SceneRenderer::uploadLampGrid() {
+  lampGrid_.build(list_.lights(), list_.lampFloor());
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, lampGridTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kLampGridCells, kLampGridCells, GL_RGBA_INTEGER,
                   GL_UNSIGNED_BYTE, lampGrid_.cells().data());
   glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::lightUniforms(const GlProgram& lit) {
+  const std::vector<SpotLight>& lights = list_.lights();
+  size_t count = lights.size();
+  if (count == 0) return;
+  std::vector<glm::vec4> at, aim;
+  std::vector<glm::vec3> color;
+  for (const SpotLight& l : lights) {
+    at.emplace_back(l.position, 1.0f / std::max(l.range, 1e-3f));
+    // The cone's soft edge, smoothstep(cosOuter, cosInner, cos), as one multiply and add.
+    float soft = 1.0f / std::max(l.cosInner - l.cosOuter, 1e-4f);
+    aim.emplace_back(l.direction * soft, l.cosOuter * soft);
+    color.push_back(l.color);
+  }
+  auto n = static_cast<GLsizei>(count);
+  glUniform4fv(lit.uniform("lampAt"), n, glm::value_ptr(at[0]));
+  glUniform4fv(lit.uniform("lampAim"), n, glm::value_ptr(aim[0]));
+  glUniform3fv(lit.uniform("lampColor"), n, glm::value_ptr(color[0]));
   glUniform1i(lit.uniform("lampGrid"), 2);
   glm::vec2 origin = lampGrid_.origin();
   glUniform3f(lit.uniform("lampGridArea"), origin.x, origin.y, lampGrid_.cellsPerMetre());
@@ -186,22 +195,35 @@ GLuint SceneRenderer::viewTarget(int width, int height) {
   return viewFbo_;
 }
 
-size_t SceneRenderer::drawBatches(std::span<const DrawBatch> list, size_t first, Share share) {
+size_t SceneRenderer::drawBatches(std::span<const DrawBatch> list, size_t first, Share share,
+                                  Faces faces) {
   for (const DrawBatch& b : list) {
     size_t from = share == Share::LampLit ? b.lampFree : 0;
     size_t to = share == Share::LampFree ? b.lampFree : b.instances.size();
-    if (to > from) {
+    if (to > from && b.mesh->has(faces)) {
       if (b.twoSided)
         glDisable(GL_CULL_FACE);
       else
         glEnable(GL_CULL_FACE);
-      b.mesh->drawInstances(instances_, first + from, to - from);
+      b.mesh->drawInstances(instances_, first + from, to - from, faces);
       ++drawCalls_;
     }
     first += b.instances.size();
   }
   glDisable(GL_CULL_FACE);
   return first;
+}
+
+void SceneRenderer::litShare(Share share, const GlProgram& plain, const GlProgram& patterned,
+                             const glm::mat4& viewProjection, const glm::mat4& lightViewProjection,
+                             glm::vec3 eye, const SceneLight& light) {
+  bool lamps = share == Share::LampLit;
+  litUniforms(plain, viewProjection, lightViewProjection, eye, light);
+  if (lamps) lightUniforms(plain);
+  drawBatches(list_.solid(), 0, share, Faces::Plain);
+  litUniforms(patterned, viewProjection, lightViewProjection, eye, light);
+  if (lamps) lightUniforms(patterned);
+  drawBatches(list_.solid(), 0, share, Faces::Patterned);
 }
 
 void SceneRenderer::litUniforms(const GlProgram& lit, const glm::mat4& viewProjection,
@@ -373,21 +395,24 @@ void SceneRenderer::draw(const World& world, int windowWidth, int windowHeight) 
   glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_->id());
   glActiveTexture(GL_TEXTURE0);
   // What no lamp reaches skips the lamp loop; what one does takes the grid and the lamps.
-  litUniforms(*lit_, viewProjection, lightViewProjection, view.eye, light);
-  size_t first = drawBatches(list_.solid(), 0, Share::LampFree);
+  litShare(Share::LampFree, *plain_, *lit_, viewProjection, lightViewProjection, view.eye, light);
   bool lamps = !list_.lights().empty();
   if (lamps) {
-    litUniforms(*litLamps_, viewProjection, lightViewProjection, view.eye, light);
-    lightUniforms(*litLamps_);
-    drawBatches(list_.solid(), 0, Share::LampLit);
+    uploadLampGrid();
+    litShare(Share::LampLit, *plainLamps_, *litLamps_, viewProjection, lightViewProjection,
+             view.eye, light);
   }
+  size_t first = 0;
+  for (const DrawBatch& b : list_.solid())
+    first += b.instances.size();
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   skyPass(viewProjection, view.eye, light);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  // Blended in the list's order: a batch at a time, with the shader its copies need.
+  // Blended in the list's order: a batch at a time, with the shader its copies need, every face
+  // in the mesh's order.
   for (const DrawBatch& b : list_.seeThrough()) {
     glUseProgram(lamps && b.lampFree < b.instances.size() ? litLamps_->id() : lit_->id());
     first = drawBatches({&b, 1}, first);

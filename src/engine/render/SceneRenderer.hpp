@@ -86,7 +86,12 @@ class SceneRenderer {
   // Which copies of each batch a draw takes: all, those no lamp reaches, or the others.
   enum class Share { All, LampFree, LampLit };
   // Draws `list`'s share, its copies uploaded from `first` on; returns the offset past them.
-  size_t drawBatches(std::span<const DrawBatch> list, size_t first, Share share = Share::All);
+  size_t drawBatches(std::span<const DrawBatch> list, size_t first, Share share = Share::All,
+                     Faces faces = Faces::All);
+  // The lit pass's share of the solid batches: their plain faces, then their patterned ones.
+  void litShare(Share share, const GlProgram& plain, const GlProgram& patterned,
+                const glm::mat4& viewProjection, const glm::mat4& lightViewProjection,
+                glm::vec3 eye, const SceneLight& light);
   // Uniforms and textures the lit shader takes, with or without lamps.
   void litUniforms(const GlProgram& lit, const glm::mat4& viewProjection,
                    const glm::mat4& lightViewProjection, glm::vec3 eye, const SceneLight& light);
@@ -96,6 +101,8 @@ class SceneRenderer {
   // The framebuffer the view is drawn into at `width` x `height`: the window's own at full
   // scale, else one of the scaled size.
   GLuint viewTarget(int width, int height);
+  // The frame's lamps and their grid, once a frame; then the lamps' uniforms of a lit shader.
+  void uploadLampGrid();
   void lightUniforms(const GlProgram& lit);
 
   ModelCache models_;
@@ -104,7 +111,9 @@ class SceneRenderer {
   DrawList list_;
   std::unique_ptr<GlProgram> lit_;       // by day: no lamp lights anything
   std::unique_ptr<GlProgram> litLamps_;  // at dusk and night
-  std::unique_ptr<GlProgram> depth_;     // the shadow map, and the camera's depth pass
+  std::unique_ptr<GlProgram> plain_;     // the same two for faces without a pattern
+  std::unique_ptr<GlProgram> plainLamps_;
+  std::unique_ptr<GlProgram> depth_;  // the shadow map, and the camera's depth pass
   std::unique_ptr<GlProgram> sky_;
   std::unique_ptr<GlProgram> sprite_;
   std::unique_ptr<PatternTextures> patterns_;

@@ -16,8 +16,10 @@ invariant gl_Position;
 out vec3 patternCoord;
 out vec3 worldPosition;
 out vec3 worldNormal;
-out vec4 baseColor;
-out vec3 glow;
+// A face's colour and glow are its material's, the same at its every corner, so the pixels
+// take them as they are instead of interpolating them.
+flat out vec4 baseColor;
+flat out vec3 glow;
 out vec3 lightSpace;
 void main() {
   vec4 world = instanceModel * vec4(position, 1.0);
@@ -43,12 +45,14 @@ void main() {
 
 // The pixel's own lamps come from the lamp grid (LampGrid.hpp): a cell lists at most four, and
 // the loop ends as soon as every pixel of a block has added its own, so a pixel no lamp reaches
-// pays for one lookup. Built without LAMPS (by day) it adds no lamp at all.
+// pays for one lookup. Built without LAMPS (by day) it adds no lamp at all; built with PLAIN
+// (for the faces without a pattern) it skips the pattern's lookup, which the software driver
+// otherwise pays for on every pixel, branch or not.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 worldPosition;
 in vec3 worldNormal;
-in vec4 baseColor;
-in vec3 glow;
+flat in vec4 baseColor;
+flat in vec3 glow;
 in vec3 lightSpace;
 in vec3 patternCoord;  // uv, then the layer; a negative layer has no pattern
 uniform sampler2DArray patterns;
@@ -74,10 +78,12 @@ uniform highp usampler2D lampGrid;
 uniform vec3 lampGridArea;  // where cell (0, 0) starts on x and z, cells a metre
 #define MAX_LIGHTS 8
 // Each lamp's own numbers in three vectors, read by its index: picking a shared colour and cone
-// by a per-pixel choice instead cost the software driver more than the reads it saved.
-uniform vec4 lampAt[MAX_LIGHTS];     // position, then the range
-uniform vec4 lampAim[MAX_LIGHTS];    // direction, then the cos of the cone's edge
-uniform vec4 lampColor[MAX_LIGHTS];  // colour, then the cos inside the edge
+// by a per-pixel choice instead cost the software driver more than the reads it saved. What
+// divides per pixel is worked out once a frame: the driver's divisions and square roots are
+// its slowest sums.
+uniform vec4 lampAt[MAX_LIGHTS];     // position, then 1 / the range
+uniform vec4 lampAim[MAX_LIGHTS];    // direction over the cone's soft width, then its edge over it
+uniform vec3 lampColor[MAX_LIGHTS];
 // Headlights and street lamps: soft-edged cones that fade out over their range.
 vec3 lamps(vec3 n) {
   ivec2 cell = ivec2(floor((worldPosition.xz - lampGridArea.xy) * lampGridArea.z));
@@ -89,15 +95,14 @@ vec3 lamps(vec3 n) {
     int i = int(k == 0 ? ids.x : (k == 1 ? ids.y : (k == 2 ? ids.z : ids.w)));
     vec4 at = lampAt[i];
     vec4 aim = lampAim[i];
-    vec4 color = lampColor[i];
     vec3 toLight = at.xyz - worldPosition;
-    float d = length(toLight);
-    vec3 l = toLight / max(d, 1e-4);
-    float cone = smoothstep(aim.w, color.w, dot(-l, aim.xyz));
-    float fall = clamp(1.0 - d / at.w, 0.0, 1.0);
+    float inverse = inversesqrt(max(dot(toLight, toLight), 1e-8));  // 1 / the distance
+    float t = clamp(-dot(toLight, aim.xyz) * inverse - aim.w, 0.0, 1.0);
+    float cone = t * t * (3.0 - 2.0 * t);
+    float fall = clamp(1.0 - dot(toLight, toLight) * inverse * at.w, 0.0, 1.0);
     // Wrapped, so the road a beam grazes still shows the beam's pool.
-    float facing = clamp(dot(n, l) * 0.7 + 0.3, 0.0, 1.0);
-    sum += color.rgb * facing * cone * fall * fall;
+    float facing = clamp(dot(n, toLight) * inverse * 0.7 + 0.3, 0.0, 1.0);
+    sum += lampColor[i] * facing * cone * fall * fall;
   }
   return sum;
 }
@@ -107,8 +112,10 @@ void main() {
   float diffuse = max(dot(n, towardsSun), 0.0) * sunlit(n);
   vec3 ambient = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5);
   vec3 base = baseColor.rgb;
+#ifndef PLAIN
   // A layer is whole across a face, so the branch never splits a triangle's mip choice.
   if (patternCoord.z >= 0.0) base *= texture(patterns, patternCoord).rgb * 2.0;
+#endif
   vec3 light = ambient + sunColor * diffuse;
 #ifdef LAMPS
   light += lamps(n);
