@@ -311,7 +311,7 @@ TEST(ModelRoundTrip, LevelPiecesHaveTheirSizeAndStandOnTheGround) {
       // The store's kit, at its own size: the store scales each to its plinth.
       {"hose_reel", {0.8f, 0.9f, 0.7f}, {1.1f, 1.0f, 1.0f}},
       {"extinguisher", {0.2f, 0.6f, 0.2f}, {0.3f, 0.7f, 0.3f}},
-      {"axe", {0.4f, 0.9f, 0.03f}, {0.55f, 1.0f, 0.1f}},
+      {"axe", {0.5f, 0.95f, 0.04f}, {0.65f, 1.1f, 0.1f}},
       {"roof_ladder", {0.45f, 2.2f, 0.1f}, {0.55f, 2.3f, 0.3f}},
       {"helmet", {0.35f, 0.2f, 0.35f}, {0.45f, 0.3f, 0.45f}},
       {"foam_cannon", {0.7f, 0.8f, 0.9f}, {1.0f, 1.1f, 1.3f}},

@@ -68,16 +68,16 @@ DraftModel axe() {
   DraftModel model("axe");
   MeshBuilder& mesh = model.mesh(DraftModel::root);
   // Upright on its butt, the head at the top, the blade to +x.
-  mesh.beam({0.0f, 0.0f, 0.0f}, {0.0f, 0.86f, 0.0f}, {0.045f, 0.032f}, model.material(ash));
-  mesh.box({0.0f, 0.12f, 0.0f}, {0.05f, 0.2f, 0.037f}, model.material(rubber));
+  mesh.beam({0.0f, 0.0f, 0.0f}, {0.0f, 0.88f, 0.0f}, {0.05f, 0.035f}, model.material(ash));
+  mesh.box({0.0f, 0.12f, 0.0f}, {0.056f, 0.2f, 0.041f}, model.material(rubber));
   int head = model.material(palette::fireRed);
-  mesh.box({0.0f, 0.86f, 0.0f}, {0.07f, 0.1f, 0.05f}, head);
-  mesh.extrude({{0.03f, 0.82f}, {0.2f, 0.75f}, {0.22f, 0.97f}, {0.03f, 0.9f}}, Axis::Z, -0.018f,
-               0.018f, head);
+  mesh.box({0.0f, 0.87f, 0.0f}, {0.08f, 0.13f, 0.06f}, head);
+  mesh.extrude({{0.035f, 0.8f}, {0.25f, 0.7f}, {0.28f, 1.02f}, {0.035f, 0.93f}}, Axis::Z, -0.024f,
+               0.024f, head);
   // The ground edge and the pick on the other side.
-  mesh.extrude({{0.195f, 0.75f}, {0.225f, 0.745f}, {0.245f, 0.975f}, {0.215f, 0.97f}}, Axis::Z,
-               -0.01f, 0.01f, model.material(palette::chrome));
-  mesh.extrude({{-0.03f, 0.83f}, {-0.24f, 0.86f}, {-0.03f, 0.89f}}, Axis::Z, -0.015f, 0.015f,
+  mesh.extrude({{0.245f, 0.7f}, {0.28f, 0.694f}, {0.31f, 1.025f}, {0.275f, 1.02f}}, Axis::Z,
+               -0.012f, 0.012f, model.material(palette::chrome));
+  mesh.extrude({{-0.035f, 0.83f}, {-0.27f, 0.87f}, {-0.035f, 0.91f}}, Axis::Z, -0.018f, 0.018f,
                model.material(palette::steel));
   return model;
 }
