@@ -100,6 +100,13 @@ TEST_F(UiLayoutTest, RectsPlaceByAnchorAndScaleWithTheScreen) {
   EXPECT_FLOAT_EQ(of("Canvas/Level/Bar").amount, 0.25f);
 }
 
+// A coloured text box draws its colour only while it has something to say.
+TEST_F(UiLayoutTest, AColouredTextBoxWithoutTextDrawsNothing) {
+  layOut();
+  EXPECT_FALSE(of("Canvas/Blank").background.has_value());
+  EXPECT_TRUE(of("Canvas/Said").background.has_value());
+}
+
 TEST_F(UiLayoutTest, TextWrapsToItsPanel) {
   layOut();
   const UiElement& message = of("Canvas/Dialog/Message");

@@ -325,7 +325,9 @@ class Builder {
     e.fill = n.fill;
     e.interactable = n.interactable;
     e.overlay = overlay;
-    if (n.rect && n.rect->color) {
+    // A coloured text box with nothing to say (a distance while there is no goal) is not drawn.
+    bool blank = n.kind == UiElement::Kind::Text && n.text.empty() && n.children.empty();
+    if (n.rect && n.rect->color && !blank) {
       const auto& rgba = *n.rect->color;
       e.background = UiColor{rgba[0], rgba[1], rgba[2], rgba[3]};
     } else if (n.framed) {
