@@ -79,9 +79,9 @@ const objectiveOk = [540, 401];
 const pauseButton = [1178, 41];
 const gasPedal = [1190, 627];
 const pausePanel = [300, 150];
-const resumeButton = [640, 315];
-const tiltMode = [640, 555];
-const tiltModeColour = [540, 555];
+const resumeButton = [350, 273];
+const tiltMode = [640, 440];
+const tiltModeColour = [540, 440];
 
 describe('web build', { skip: missing ?? false }, () => {
   let server;

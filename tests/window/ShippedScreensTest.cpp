@@ -52,7 +52,9 @@ class ShippedScreensTest : public ContentFixture {
     std::string where = fmt::format("{} at {}x{}: ", loader_->currentName(), width, height);
     std::vector<const UiElement*> buttons;
     for (const UiElement& e : elements) {
-      if (e.kind == UiElement::Kind::Button && e.interactable && !e.overlay) buttons.push_back(&e);
+      if ((e.kind == UiElement::Kind::Button || e.kind == UiElement::Kind::DriveButton) &&
+          e.interactable && !e.overlay)
+        buttons.push_back(&e);
       for (const std::string& line : e.lines)
         if (char32_t c = undrawable(line))
           found.push_back(fmt::format("{}'{}' on {} has a character the font lacks (U+{:04X})",
@@ -65,27 +67,53 @@ class ShippedScreensTest : public ContentFixture {
         found.push_back(where + "the text of " + e.object.path() + " runs out of its height");
     }
     // A button under a later framed panel (a modal dialog) is out of reach, as it should be; one
-    // that another button covers, or that overlaps another within reach, is a fault.
+    // that another button covers, or that overlaps another within reach, is a fault, and so is
+    // one that a panel of its own dialog covers (a part of the dialog laid over another).
+    auto descends = [](SceneObject o, SceneObject from) {
+      for (; o.isSet(); o = o.parent())
+        if (o == from) return true;
+      return false;
+    };
+    auto framed = [&](SceneObject o) {
+      for (const UiElement& e : elements)
+        if (e.object == o) return e.kind == UiElement::Kind::Panel && e.background.has_value();
+      return false;
+    };
+    // The later framed panels that are not the button's own; `inside` tells whether each lies
+    // within a framed panel the button lies in too.
+    auto laterPanels = [&](const UiElement* b, auto each) {
+      for (const UiElement* e = b + 1; e != elements.data() + elements.size(); ++e) {
+        if (e->kind != UiElement::Kind::Panel || !e->background || descends(b->object, e->object))
+          continue;
+        bool inside = false;
+        for (SceneObject o = b->object.parent(); o.isSet() && !inside; o = o.parent())
+          inside = framed(o) && descends(e->object, o);
+        if (each(*e, inside)) return true;
+      }
+      return false;
+    };
     auto underModal = [&](const UiElement* b) {
       float x = b->rect.x + b->rect.w / 2.0f;
       float y = b->rect.y + b->rect.h / 2.0f;
-      for (const UiElement* e = b + 1; e != elements.data() + elements.size(); ++e) {
-        bool ancestor = false;
-        for (SceneObject o = b->object; o.isSet() && !ancestor; o = o.parent())
-          ancestor = o == e->object;
-        if (e->kind == UiElement::Kind::Panel && e->background && !ancestor &&
-            e->rect.contains(x, y))
-          return true;
-      }
-      return false;
+      return laterPanels(b, [&](const UiElement& e, bool inside) {
+        if (!e.rect.contains(x, y)) return false;
+        if (inside) found.push_back(where + e.object.path() + " covers " + b->object.path());
+        return true;
+      });
     };
     std::vector<const UiElement*> reachable;
     for (const UiElement* b : buttons) {
       if (underModal(b)) continue;
       const UiElement* hit =
-          UiLayout::buttonAt(elements, b->rect.x + b->rect.w / 2.0f, b->rect.y + b->rect.h / 2.0f);
+          UiLayout::controlAt(elements, b->rect.x + b->rect.w / 2.0f, b->rect.y + b->rect.h / 2.0f);
       if (hit == b) {
         reachable.push_back(b);
+        // A dialog lying over part of a button a finger can still reach hides what it shows.
+        laterPanels(b, [&](const UiElement& e, bool) {
+          if (overlap(e.rect, b->rect))
+            found.push_back(where + e.object.path() + " lies over part of " + b->object.path());
+          return false;
+        });
       } else if (hit != nullptr) {
         found.push_back(where + hit->object.path() + " covers " + b->object.path());
       }
@@ -108,12 +136,13 @@ TEST_F(ShippedScreensTest, NoButtonsOverlapAndNoTextOverflowsOnAnyScreen) {
   for (const SceneEntry& scene : loadBuildList(content_, registry_).scenes) {
     start(scene.name);
     steps(2);
-    // A level as it opens, with its objective, and as it is driven once that is accepted.
-    for (bool accepted : {false, true}) {
-      if (accepted) {
-        SceneObject ok = world_.findPath("HUD/Objective/OK");
-        if (!ok.isSet() || !ok.activeInHierarchy()) break;
-        world_.click(ok);
+    // A level as it opens, with its objective, as it is driven once that is accepted, and
+    // paused.
+    for (int stage = 0; stage < 3; ++stage) {
+      if (stage > 0) {
+        SceneObject next = world_.findPath(stage == 1 ? "HUD/Objective/OK" : "HUD/PauseButton");
+        if (!next.isSet() || !next.activeInHierarchy()) break;
+        world_.click(next);
         steps(2);
       }
       for (auto [w, h] : {std::pair{1280.0f, 720.0f}, std::pair{1024.0f, 768.0f}}) {
