@@ -78,10 +78,10 @@ const objectivePanel = [250, 230];
 const objectiveOk = [540, 401];
 const pauseButton = [1178, 41];
 const gasPedal = [1190, 627];
-const pausePanel = [300, 150];
-const resumeButton = [350, 273];
-const tiltMode = [640, 440];
-const tiltModeColour = [540, 440];
+const pausePanel = [300, 200];
+const resumeButton = [350, 318];
+const tiltMode = [640, 442];
+const tiltModeColour = [540, 442];
 
 describe('web build', { skip: missing ?? false }, () => {
   let server;

@@ -32,6 +32,9 @@ char32_t undrawable(std::string_view utf8) {
   return 0;
 }
 
+// An adaptive banner's height on the reference screen.
+constexpr float kBanner = 60.0f;
+
 bool overlap(const UiRect& a, const UiRect& b) {
   // A shared edge is not an overlap; half a pixel of rounding neither.
   const float slack = 0.5f;
@@ -44,12 +47,13 @@ class ShippedScreensTest : public ContentFixture {
   ShippedScreensTest() : ContentFixture("../content", {registerGameScripts}) {}
 
   // What is wrong with the screen as it stands, at this window size.
-  std::vector<std::string> faults(float width, float height) {
+  std::vector<std::string> faults(float width, float height, float banner) {
     std::vector<UiElement> elements = UiLayout::build(
         world_, width, height,
-        [this](std::string_view text, float pixels) { return font_.width(text, pixels); });
+        [this](std::string_view text, float pixels) { return font_.width(text, pixels); }, banner);
     std::vector<std::string> found;
-    std::string where = fmt::format("{} at {}x{}: ", loader_->currentName(), width, height);
+    std::string where = fmt::format("{} at {}x{}{}: ", loader_->currentName(), width, height,
+                                    banner > 0.0f ? " under a banner" : "");
     std::vector<const UiElement*> buttons;
     for (const UiElement& e : elements) {
       if ((e.kind == UiElement::Kind::Button || e.kind == UiElement::Kind::DriveButton) &&
@@ -145,10 +149,12 @@ TEST_F(ShippedScreensTest, NoButtonsOverlapAndNoTextOverflowsOnAnyScreen) {
         world_.click(next);
         steps(2);
       }
-      for (auto [w, h] : {std::pair{1280.0f, 720.0f}, std::pair{1024.0f, 768.0f}}) {
-        std::vector<std::string> f = faults(w, h);
-        found.insert(found.end(), f.begin(), f.end());
-      }
+      // Without a banner and under one along the top (the menus show one; it stays up).
+      for (auto [w, h] : {std::pair{1280.0f, 720.0f}, std::pair{1024.0f, 768.0f}})
+        for (float banner : {0.0f, kBanner * std::min(w / 1280.0f, h / 720.0f)}) {
+          std::vector<std::string> f = faults(w, h, banner);
+          found.insert(found.end(), f.begin(), f.end());
+        }
     }
   }
   EXPECT_THAT(found, ::testing::IsEmpty());
@@ -170,7 +176,7 @@ TEST_F(ShippedScreensTest, TheCheckFindsButtonsThatOverlapOrHideAndALabelTooLong
     world_.components(b)->set(RectData{"top-left", {p.x, -10, 0}, {200, 56, 0}, {}});
   }
   EXPECT_THAT(
-      faults(1280.0f, 720.0f),
+      faults(1280.0f, 720.0f, 0.0f),
       ::testing::IsSupersetOf({::testing::HasSubstr("LayerTwo/Two overlaps LayerThree/Three"),
                                ::testing::HasSubstr("LayerFour/Four covers LayerOne/One"),
                                ::testing::HasSubstr("runs out of LayerOne/One"),

@@ -22,9 +22,9 @@ class UiLayoutTest : public ContentFixture {
  protected:
   UiLayoutTest() : ContentFixture("scenes/window", {}) {}
 
-  void layOut(float width = 1280.0f, float height = 720.0f) {
+  void layOut(float width = 1280.0f, float height = 720.0f, float topInset = 0.0f) {
     start("Panels");
-    elements_ = UiLayout::build(world_, width, height, halfWidth);
+    elements_ = UiLayout::build(world_, width, height, halfWidth, topInset);
   }
   const UiElement* element(const std::string& path) const {
     for (const UiElement& e : elements_)
@@ -98,6 +98,20 @@ TEST_F(UiLayoutTest, RectsPlaceByAnchorAndScaleWithTheScreen) {
   EXPECT_GT(wallet.y, 0.0f);
   EXPECT_GE(level.y, wallet.y + wallet.h);
   EXPECT_FLOAT_EQ(of("Canvas/Level/Bar").amount, 0.25f);
+}
+
+// A banner's strip along the top moves what lines up there below it, and nothing else.
+TEST_F(UiLayoutTest, ATakenStripAlongTheTopMovesOnlyWhatLinesUpThere) {
+  layOut();
+  UiRect wallet = of("Canvas/Wallet").rect;
+  UiRect level = of("Canvas/Level").rect;
+  UiRect dialog = of("Canvas/Dialog").rect;
+  UiRect said = of("Canvas/Said").rect;
+  layOut(1280.0f, 720.0f, 60.0f);
+  EXPECT_FLOAT_EQ(of("Canvas/Wallet").rect.y, wallet.y + 60.0f);
+  EXPECT_FLOAT_EQ(of("Canvas/Level").rect.y, level.y + 60.0f);
+  EXPECT_FLOAT_EQ(of("Canvas/Dialog").rect.y, dialog.y);
+  EXPECT_FLOAT_EQ(of("Canvas/Said").rect.y, said.y);
 }
 
 // A coloured text box draws its colour only while it has something to say.

@@ -71,14 +71,15 @@ struct Node {
 
 class Builder {
  public:
-  Builder(const World& world, float width, float height, const TextWidth& textWidth)
+  Builder(const World& world, float width, float height, const TextWidth& textWidth, float topInset)
       : world_(world),
         screen_{0.0f, 0.0f, width, height},
+        topInset_(topInset),
         s_(std::min(width / UiLayout::kReferenceWidth, height / UiLayout::kReferenceHeight)),
         textWidth_(textWidth) {}
 
   std::vector<UiElement> run() {
-    std::map<std::string, float> edgeShift;
+    std::map<std::string, float> edgeShift = topEdges(screen_);
     for (const SceneObject& o : world_.objects())
       if (world_.parent(o.id()).generation == 0) visit(o.id(), edgeShift);
     return std::move(out_);
@@ -347,7 +348,7 @@ class Builder {
       tallest = std::max(tallest, ch.h);
     }
     int index = 0;
-    std::map<std::string, float> edgeShift;
+    std::map<std::string, float> edgeShift = topEdges(r);
     for (const Node& ch : n.children) {
       if (n.kind == UiElement::Kind::Button && !ch.rect) {
         place(ch, r, true);
@@ -371,8 +372,20 @@ class Builder {
     }
   }
 
+  // Where lining up along the top edges starts inside `r`: below the taken strip when `r`
+  // reaches the top of the screen.
+  std::map<std::string, float> topEdges(const UiRect& r) const {
+    std::map<std::string, float> shift;
+    float taken = topInset_ - (r.y - screen_.y);
+    if (taken > 0.0f)
+      for (const char* edge : {"top", "top-left", "top-right"})
+        shift[edge] = taken;
+    return shift;
+  }
+
   const World& world_;
   UiRect screen_;
+  float topInset_;
   float s_;
   const TextWidth& textWidth_;
   std::vector<UiElement> out_;
@@ -381,8 +394,8 @@ class Builder {
 }  // namespace
 
 std::vector<UiElement> UiLayout::build(const World& world, float width, float height,
-                                       const TextWidth& textWidth) {
-  return Builder(world, width, height, textWidth).run();
+                                       const TextWidth& textWidth, float topInset) {
+  return Builder(world, width, height, textWidth, topInset).run();
 }
 
 const UiElement* UiLayout::buttonAt(const std::vector<UiElement>& elements, float x, float y) {

@@ -74,8 +74,10 @@ class UiLayout {
   static constexpr float kLineSpacing = 1.3f;
 
   // Every active widget object of the world in scene order, placed on a screen of the size.
+  // `topInset` pixels along the top edge are taken (a banner ad): what lines up along the top
+  // of the screen starts below them; the rest of the screen is laid out as without.
   static std::vector<UiElement> build(const World& world, float width, float height,
-                                      const TextWidth& textWidth);
+                                      const TextWidth& textWidth, float topInset = 0.0f);
   // The topmost element that takes the pointer at a point: a button, or a framed panel that
   // keeps clicks from what lies beneath it (null then, as for empty space).
   static const UiElement* buttonAt(const std::vector<UiElement>& elements, float x, float y);

@@ -18,6 +18,14 @@ constexpr UiColor kDim{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr UiColor kVideoBlack{0.02f, 0.02f, 0.03f, 1.0f};
 constexpr UiColor kProgress{0.95f, 0.75f, 0.15f, 1.0f};
 
+UiRect bannerRect(const AdOnScreen& ad, float width, float height) {
+  float s = std::min(width / UiLayout::kReferenceWidth, height / UiLayout::kReferenceHeight);
+  float w = ad.size.adaptiveFullWidth ? width : std::min(width, ad.size.width * s);
+  float h = ad.size.adaptiveFullWidth ? kBannerHeight * s : ad.size.height * s;
+  float y = ad.position == AdPosition::Top ? 0.0f : height - h;
+  return {(width - w) / 2.0f, y, w, h};
+}
+
 class Overlay {
  public:
   Overlay(float width, float height, const TextWidth& textWidth)
@@ -48,11 +56,8 @@ class Overlay {
 
  private:
   void banner(const AdOnScreen& ad) {
-    float w = ad.size.adaptiveFullWidth ? width_ : std::min(width_, ad.size.width * s_);
-    float h = ad.size.adaptiveFullWidth ? kBannerHeight * s_ : ad.size.height * s_;
-    float y = ad.position == AdPosition::Top ? 0.0f : height_ - h;
-    UiRect r{(width_ - w) / 2.0f, y, w, h};
-    text(r, kAdBlue, "Test ad · " + ad.name, h * 0.45f);
+    UiRect r = bannerRect(ad, width_, height_);
+    text(r, kAdBlue, "Test ad · " + ad.name, r.h * 0.45f);
   }
 
   // A title and the ad's name in the middle of `r`, and for a timed ad how much has run.
@@ -112,4 +117,12 @@ std::vector<UiElement> adOverlay(const std::vector<AdOnScreen>& ads, float width
   for (const AdOnScreen& ad : ads)
     overlay.add(ad);
   return overlay.take();
+}
+
+float bannerTopInset(const std::vector<AdOnScreen>& ads, float width, float height) {
+  float inset = 0.0f;
+  for (const AdOnScreen& ad : ads)
+    if (ad.kind == AdOnScreen::Kind::Banner && ad.position == AdPosition::Top)
+      inset = std::max(inset, bannerRect(ad, width, height).h);
+  return inset;
 }

@@ -12,3 +12,5 @@
 // Elements to draw after the widgets, on a screen of the size; empty when no ad is up.
 std::vector<UiElement> adOverlay(const std::vector<AdOnScreen>& ads, float width, float height,
                                  const TextWidth& textWidth);
+// How much of the top of a screen of the size the banners shown there take, in its pixels.
+float bannerTopInset(const std::vector<AdOnScreen>& ads, float width, float height);

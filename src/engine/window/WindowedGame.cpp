@@ -68,9 +68,13 @@ std::vector<UiElement> WindowedGame::layout() const {
   int w = 0;
   int h = 0;
   window_->drawableSize(w, h);
+  auto fw = static_cast<float>(w);
+  auto fh = static_cast<float>(h);
+  // A banner along the top takes its strip: the widgets lined up there move below it.
   return UiLayout::build(
-      session_->world(), static_cast<float>(w), static_cast<float>(h),
-      [this](std::string_view text, float px) { return font_->width(text, px); });
+      session_->world(), fw, fh,
+      [this](std::string_view text, float px) { return font_->width(text, px); },
+      bannerTopInset(session_->ads().onScreen(), fw, fh));
 }
 
 bool WindowedGame::advance(std::ostream& err) {
