@@ -61,3 +61,29 @@ TEST(FontAtlas, ArrowsAndTrianglesDrawAsTheirOwnGlyphsBesideLatinOne) {
 }
 
 }  // namespace
+
+// The disc sticks and wheels are drawn with: full in the middle, empty in its square's corners,
+// its edge a soft step, and clear of every glyph.
+TEST(FontAtlas, TheDiscIsRoundAndClearOfTheGlyphs) {
+  const auto& [u0, v0, u1, v1] = font().disc();
+  const std::vector<unsigned char>& bitmap = font().bitmap();
+  auto at = [&](float u, float v) {
+    auto x = static_cast<size_t>(u * FontAtlas::kSize);
+    auto y = static_cast<size_t>(v * FontAtlas::kSize);
+    return bitmap[y * FontAtlas::kSize + x];
+  };
+  float du = (u1 - u0) / 64.0f;
+  float dv = (v1 - v0) / 64.0f;
+  EXPECT_EQ(at((u0 + u1) / 2.0f, (v0 + v1) / 2.0f), 255);
+  EXPECT_EQ(at(u0 + du * 0.5f, v0 + dv * 0.5f), 0);
+  EXPECT_EQ(at(u1 - du * 0.5f, v1 - dv * 0.5f), 0);
+  // On the rim, level with the middle: partly covered.
+  unsigned char rim = at(u0 + du * 1.5f, (v0 + v1) / 2.0f);
+  EXPECT_GT(rim, 0);
+  EXPECT_LT(rim, 255);
+  for (const char* glyph : {"A", "g", "\xC3\xBF", "\xE2\x96\xB2"}) {
+    FontAtlas::Quad q = only(glyph);
+    bool apart = q.v1 <= v0 || q.v0 >= v1 || q.u1 <= u0 || q.u0 >= u1;
+    EXPECT_TRUE(apart) << glyph;
+  }
+}

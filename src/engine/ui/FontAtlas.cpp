@@ -5,6 +5,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -97,6 +99,23 @@ FontAtlas::FontAtlas(const std::filesystem::path& file) {
     }
     top += used;
   }
+  // A disc below the glyphs, its edge a texel of coverage wide so it stays smooth when scaled.
+  constexpr int kDisc = 64;
+  if (top + kDisc + 2 > kSize - kRows)
+    throw std::runtime_error("ui: the glyphs of " + file.string() + " leave no room for the disc");
+  int dx = 1;
+  int dy = top + 1;
+  float radius = kDisc / 2.0f - 1.0f;
+  for (int y = 0; y < kDisc; ++y)
+    for (int x = 0; x < kDisc; ++x) {
+      float d = std::hypot(static_cast<float>(x) + 0.5f - kDisc / 2.0f,
+                           static_cast<float>(y) + 0.5f - kDisc / 2.0f);
+      float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+      bitmap_[static_cast<size_t>(dy + y) * kSize + static_cast<size_t>(dx + x)] =
+          static_cast<unsigned char>(std::lround(cover * 255.0f));
+    }
+  disc_ = {static_cast<float>(dx) / kSize, static_cast<float>(dy) / kSize,
+           static_cast<float>(dx + kDisc) / kSize, static_cast<float>(dy + kDisc) / kSize};
   for (size_t i = static_cast<size_t>(kSize) * (kSize - kRows); i < bitmap_.size(); ++i)
     bitmap_[i] = 255;
   int ascent = 0;

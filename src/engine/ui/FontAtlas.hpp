@@ -36,6 +36,9 @@ class FontAtlas {
   // Texture coordinates of a solid texel.
   float solidU() const { return 0.5f / kSize; }
   float solidV() const { return (kSize - 1.5f) / kSize; }
+  // Texture coordinates of a smooth-edged disc filling its square (a stick, a wheel): u0 v0 to
+  // u1 v1.
+  const std::array<float, 4>& disc() const { return disc_; }
 
  private:
   struct Glyph {
@@ -48,5 +51,6 @@ class FontAtlas {
 
   std::vector<unsigned char> bitmap_;
   std::array<Glyph, kGlyphs> glyphs_{};
+  std::array<float, 4> disc_{};
   float ascent_ = 0.0f;
 };

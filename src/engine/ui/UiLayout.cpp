@@ -54,6 +54,8 @@ struct Node {
   std::string text;
   float fontPixels = 0.0f;
   float amount = 0.0f;
+  float stickX = 0.0f;
+  float stickY = 0.0f;
   std::optional<UiColor> fill;
   bool interactable = true;
   bool framed = false;
@@ -152,6 +154,8 @@ class Builder {
       n.amount = c.get<SliderData>()->value;
     } else if (c.get<JoystickData>()) {
       n.kind = UiElement::Kind::Joystick;
+      n.stickX = c.get<JoystickData>()->horizontal;
+      n.stickY = c.get<JoystickData>()->vertical;
     } else if (c.get<SteeringWheelData>()) {
       n.kind = UiElement::Kind::Wheel;
       n.amount = c.get<SteeringWheelData>()->turn;
@@ -323,6 +327,8 @@ class Builder {
     e.lines = n.lines;
     e.fontPixels = n.fontPixels;
     e.amount = n.amount;
+    e.stickX = n.stickX;
+    e.stickY = n.stickY;
     e.fill = n.fill;
     e.interactable = n.interactable;
     e.overlay = overlay;

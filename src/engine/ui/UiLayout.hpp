@@ -56,6 +56,9 @@ struct UiElement {
   // An image's fill amount or a slider's value, 0..1; a wheel's turn, -1..1; 1 for a held
   // drive button.
   float amount = 0.0f;
+  // A stick's deflection, each -1..1 (y up).
+  float stickX = 0.0f;
+  float stickY = 0.0f;
   // An image's own fill colour, when its scene gives one.
   std::optional<UiColor> fill;
   bool interactable = true;

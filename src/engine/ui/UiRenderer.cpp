@@ -128,6 +128,18 @@ void UiRenderer::rect(const UiRect& r, UiColor c) {
   lastRect_ = r;
 }
 
+void UiRenderer::disc(const UiRect& r, UiColor c) {
+  // Drawn as a glyph is: the atlas's disc gives each pixel its cover.
+  mark(false, true);
+  lastIsRect_ = false;
+  const auto& [u0, v0, u1, v1] = font_.disc();
+  Vertex a{r.x, r.y, u0, v0, c.r, c.g, c.b, c.a};
+  Vertex b{r.x + r.w, r.y, u1, v0, c.r, c.g, c.b, c.a};
+  Vertex d{r.x, r.y + r.h, u0, v1, c.r, c.g, c.b, c.a};
+  Vertex e{r.x + r.w, r.y + r.h, u1, v1, c.r, c.g, c.b, c.a};
+  vertices_.insert(vertices_.end(), {a, b, d, b, e, d});
+}
+
 void UiRenderer::text(const std::vector<std::string>& lines, const UiRect& r, float pixels,
                       UiColor c) {
   float lineHeight = pixels * UiLayout::kLineSpacing;
@@ -185,22 +197,26 @@ void UiRenderer::element(const UiElement& e) {
       break;
     }
     case UiElement::Kind::Joystick: {
-      rect(r, kTrack);
+      disc(r, kTrack);
+      // The knob follows the stick's lean, out to the rim.
       float knob = r.w / 3.0f;
-      rect({r.x + (r.w - knob) / 2.0f, r.y + (r.h - knob) / 2.0f, knob, knob}, kKnob);
+      float reach = (r.w - knob) / 2.0f;
+      float cx = r.x + r.w / 2.0f + std::clamp(e.stickX, -1.0f, 1.0f) * reach;
+      float cy = r.y + r.h / 2.0f - std::clamp(e.stickY, -1.0f, 1.0f) * reach;
+      disc({cx - knob / 2.0f, cy - knob / 2.0f, knob, knob}, kKnob);
       break;
     }
     case UiElement::Kind::Wheel: {
-      rect(r, kTrack);
+      disc(r, kTrack);
       // A mark on the rim shows the turn: at the top when straight.
       float angle = e.amount * kWheelMarkSwing;
       float knob = r.w / 5.0f;
       float reach = (r.w - knob) / 2.0f;
       float cx = r.x + r.w / 2.0f + std::sin(angle) * reach;
       float cy = r.y + r.h / 2.0f - std::cos(angle) * reach;
-      rect({cx - knob / 2.0f, cy - knob / 2.0f, knob, knob}, kKnob);
+      disc({cx - knob / 2.0f, cy - knob / 2.0f, knob, knob}, kKnob);
       float hub = r.w / 6.0f;
-      rect({r.x + (r.w - hub) / 2.0f, r.y + (r.h - hub) / 2.0f, hub, hub}, kKnob);
+      disc({r.x + (r.w - hub) / 2.0f, r.y + (r.h - hub) / 2.0f, hub, hub}, kKnob);
       break;
     }
     case UiElement::Kind::DriveButton:
