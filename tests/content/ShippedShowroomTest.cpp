@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "../support/ContentFixture.hpp"
 #include "app/Registration.hpp"
+#include "engine/kinds/RenderData.hpp"
 #include "garage/SmoothCam.hpp"
 
 namespace {
@@ -38,5 +40,25 @@ TEST_F(ShippedShowroom, UnlockButtonsCallTheUnlockOfTheirLabel) {
               "Unlock $" + std::to_string(c.threshold));
     click(path);
     EXPECT_EQ(script<SmoothCam>("ShowroomCamera").cash, -c.threshold);
+  }
+}
+
+// The specs line under the vehicle on show names that vehicle: the first word of its model's
+// file (ladder_truck.glb: "ladder") is in the line of the same place.
+TEST_F(ShippedShowroom, EachSpecsLineNamesTheVehicleOnShow) {
+  start("Garage");
+  for (int i = 1; i <= 11; ++i) {
+    std::string vehicle = (i <= 4   ? "Vehicles/Dragon"
+                           : i <= 9 ? "Vehicles/Engine0"
+                                    : "Vehicles/Engine") +
+                          std::to_string(i);
+    std::string file = world_.componentsOf(at(vehicle).id())->get<ModelData>()->file;
+    std::string kind = file.substr(file.find('/') + 1);
+    kind = kind.substr(0, kind.find_first_of("_."));
+    std::string line =
+        world_.componentsOf(at("Canvas/Specs/Sp" + std::to_string(i)).id())->get<TextData>()->text;
+    for (char& c : line)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_THAT(line, ::testing::HasSubstr(kind)) << vehicle << " shows " << file;
   }
 }
