@@ -192,8 +192,9 @@ void UiRenderer::element(const UiElement& e) {
     case UiElement::Kind::Slider: {
       rect({r.x, r.y + r.h * 0.35f, r.w, r.h * 0.3f}, kTrack);
       rect({r.x, r.y + r.h * 0.35f, r.w * e.amount, r.h * 0.3f}, kFill);
+      // A round knob, as the stick's: it reads as a thing to drag, not a box.
       float knob = r.h;
-      rect({r.x + (r.w - knob) * e.amount, r.y, knob, knob}, kKnob);
+      disc({r.x + (r.w - knob) * e.amount, r.y, knob, knob}, kKnob);
       break;
     }
     case UiElement::Kind::Joystick: {
