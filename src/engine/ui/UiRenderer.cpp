@@ -52,6 +52,7 @@ constexpr UiColor kTrack{0.12f, 0.12f, 0.14f, 0.85f};
 constexpr UiColor kFill{0.98f, 0.66f, 0.12f, 1.0f};
 constexpr UiColor kOverlay{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr UiColor kKnob{0.92f, 0.92f, 0.95f, 1.0f};
+constexpr UiColor kRim{0.92f, 0.92f, 0.95f, 0.45f};
 constexpr UiColor kPressed{1.0f, 0.55f, 0.35f, 1.0f};
 // How far the wheel's mark swings at full lock, as drawn: a quarter turn either way.
 constexpr float kWheelMarkSwing = 1.5707964f;
@@ -128,6 +129,13 @@ void UiRenderer::rect(const UiRect& r, UiColor c) {
   lastRect_ = r;
 }
 
+// A dark disc inside a pale rim, so the base shows on a night street as well as on a bright one.
+void UiRenderer::roundBase(const UiRect& r) {
+  disc(r, kRim);
+  float rim = std::max(3.0f, r.w / 40.0f);
+  disc({r.x + rim, r.y + rim, r.w - 2.0f * rim, r.h - 2.0f * rim}, kTrack);
+}
+
 void UiRenderer::disc(const UiRect& r, UiColor c) {
   // Drawn as a glyph is: the atlas's disc gives each pixel its cover.
   mark(false, true);
@@ -198,7 +206,7 @@ void UiRenderer::element(const UiElement& e) {
       break;
     }
     case UiElement::Kind::Joystick: {
-      disc(r, kTrack);
+      roundBase(r);
       // The knob follows the stick's lean, out to the rim.
       float knob = r.w / 3.0f;
       float reach = (r.w - knob) / 2.0f;
@@ -208,7 +216,7 @@ void UiRenderer::element(const UiElement& e) {
       break;
     }
     case UiElement::Kind::Wheel: {
-      disc(r, kTrack);
+      roundBase(r);
       // A mark on the rim shows the turn: at the top when straight.
       float angle = e.amount * kWheelMarkSwing;
       float knob = r.w / 5.0f;

@@ -37,6 +37,7 @@ class UiRenderer {
 
   void rect(const UiRect& r, UiColor c);
   void disc(const UiRect& r, UiColor c);
+  void roundBase(const UiRect& r);
   void text(const std::vector<std::string>& lines, const UiRect& r, float pixels, UiColor c);
   void element(const UiElement& e);
   // Starts a new draw where blending turns on or off, or glyphs give way to rectangles.
