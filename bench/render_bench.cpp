@@ -47,7 +47,7 @@ double processCpuSeconds() {
 constexpr long kDrivingStart = 240;
 
 void BM_LevelFrame(benchmark::State& state, const char* level, float renderScale,
-                   bool driving = false) {
+                   bool driving = false, Graphics graphics = Graphics::Full) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   Registry registry;
@@ -59,6 +59,7 @@ void BM_LevelFrame(benchmark::State& state, const char* level, float renderScale
   o.run.frames = 1'000'000;
   o.paced = false;
   o.renderScale = renderScale;
+  o.graphics = graphics;
   std::ostringstream err;
   auto game = WindowedGame::open(o, registry, err);
   if (!game) {
@@ -94,7 +95,8 @@ void BM_LevelFrame(benchmark::State& state, const char* level, float renderScale
   state.counters["drawCalls"] = game->sceneRenderer().drawCalls();
   state.counters["MB_growth_after_60"] = residentMegabytes() - startMemory;
 }
-// The full picture, then the view drawn at a share of the window's pixels (--render-scale).
+// The full picture, the fast one, then the view drawn at a share of the window's pixels
+// (--render-scale).
 BENCHMARK_CAPTURE(BM_LevelFrame, Level12, "Level12", 1.0f)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
@@ -108,6 +110,23 @@ BENCHMARK_CAPTURE(BM_LevelFrame, Level12_driving, "Level12", 1.0f, true)
     ->Iterations(300)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_LevelFrame, Level02_driving, "Level02", 1.0f, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+// The fast picture (--graphics fast), the dialog up and driving.
+BENCHMARK_CAPTURE(BM_LevelFrame, Level12_fast, "Level12", 1.0f, false, Graphics::Fast)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelFrame, Level02_fast, "Level02", 1.0f, false, Graphics::Fast)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelFrame, Level12_fast_driving, "Level12", 1.0f, true, Graphics::Fast)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelFrame, Level02_fast_driving, "Level02", 1.0f, true, Graphics::Fast)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
     ->UseRealTime();

@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
                  "side and stretch it over the window, the widgets kept sharp (for a slow device)")
       ->capture_default_str()
       ->check(CLI::Range(0.5f, 1.0f));
+  std::string graphics = "full";
+  cli.add_option("--graphics", graphics,
+                 "In a window: 'full', or 'fast' for a slow device: light summed at the corners "
+                 "of each face, no sun's shadows, no surface patterns")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"full", "fast"}));
   cli.add_option("--fps", run.fps, "Frames per simulated second (in a window: the frame cap)")
       ->capture_default_str()
       ->check(CLI::Range(1, 1000));
@@ -214,6 +220,7 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) window.screenshot = screenshot;
   window.flashing = !noFlashing;
   window.renderScale = renderScale;
+  window.graphics = graphics == "fast" ? Graphics::Fast : Graphics::Full;
   WindowPlayer player;
   if (autopilot)
     player = [](WindowedGame& game, InputSource& window) {

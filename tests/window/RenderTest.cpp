@@ -61,6 +61,7 @@ class RenderTest : public ::testing::Test {
     o.width = kWidth;
     o.height = kHeight;
     o.paced = false;
+    o.graphics = graphics_;
     return o;
   }
 
@@ -116,6 +117,7 @@ class RenderTest : public ::testing::Test {
   Registry registry_;
   std::ostringstream err_;
   fs::path dir_;
+  Graphics graphics_ = Graphics::Full;
   std::unique_ptr<WindowedGame> game_;
 };
 
@@ -287,6 +289,44 @@ TEST_F(RenderTest, AfterDarkLampsLightTheGroundAndByDayTheyDoNot) {
       EXPECT_LT(beam, 50);
     }
   }
+}
+
+// The fast picture, seen from above: a street lamp at night still lights a pool of the road
+// under it, whose surface is cut fine enough for light summed at its corners; a tall post in a
+// low sun darkens a long strip of the ground in the whole picture and none in the fast one.
+TEST_F(RenderTest, TheFastPictureLightsTheRoadAtItsCornersAndCastsNoShadows) {
+  fs::copy_file(kShipped / "models" / "road_straight.glb", dir_ / "models" / "road_straight.glb",
+                fs::copy_options::overwrite_existing);
+  const std::string top =
+      R"({"name": "Top", "position": [0, 16, 6], "rotation": [90, 0, 0],
+          "components": {"Camera": {"fieldOfView": 60}}})";
+  const std::string ground =
+      R"(, {"name": "Ground", "position": [0, -0.5, 0], "components": {
+            "Mesh": {"size": [80, 1, 80], "color": [0.5, 0.5, 0.5]}}})";
+  auto frame = [&](Graphics graphics, const std::string& things) {
+    graphics_ = graphics;
+    open(ground + things, top);
+    FramePixels p = shot();
+    game_.reset();
+    return p;
+  };
+  const std::string night =
+      R"(, {"name": "Air", "components": {"Environment": {"time": "night"}}},
+           {"name": "Road", "position": [0, 0.01, 6], "components": {
+            "Model": {"file": "models/road_straight.glb"}}})";
+  const std::string lamp =
+      R"(, {"name": "Lamp", "position": [6.5, 0, 4.5], "rotation": [0, -90, 0], "components": {
+            "Model": {"file": "models/street_light.glb"}}})";
+  EXPECT_GT(brighter(frame(Graphics::Fast, night + lamp), frame(Graphics::Fast, night)), 2000);
+
+  const std::string sun =
+      R"(, {"name": "Sun", "rotation": [30, 0, 0], "components": {"Light": {"intensity": 1}}})";
+  const std::string post =
+      R"(, {"name": "Post", "position": [0, 3, 0], "components": {
+            "Mesh": {"size": [2, 6, 2], "color": [0.5, 0.5, 0.5]}}})";
+  int fullShadow = brighter(frame(Graphics::Full, sun), frame(Graphics::Full, sun + post));
+  int fastShadow = brighter(frame(Graphics::Fast, sun), frame(Graphics::Fast, sun + post));
+  EXPECT_GT(fullShadow, fastShadow + 1000) << fullShadow << " against " << fastShadow;
 }
 
 // Seen from the side: the loose ladder's two parts on two objects, the ladder on its hinge

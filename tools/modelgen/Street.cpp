@@ -1,6 +1,9 @@
 // Road pieces and street furniture. Road pieces are 11.2 m across (two 3.5 m lanes, kerbs and
 // pavements) so any two fit together; their surface is y = 0 and lanes run along z.
 
+#include <algorithm>
+#include <cmath>
+
 #include "Catalogue.hpp"
 #include "Palette.hpp"
 
@@ -14,23 +17,51 @@ constexpr float kPieceWidth = kCarriageway + 2.0f * (kKerbWidth + kPavement);  /
 constexpr float kLine = 0.15f;    // width of painted lines
 constexpr float kPaint = 0.005f;  // paint sits this far above the asphalt
 
+// Road surfaces are cut into cells no wider than this, so a picture lit at its corners still
+// shows a lamp's pool on them.
+constexpr float kCell = 1.5f;
+
+int cellsAlong(float metres) {
+  return std::max(1, static_cast<int>(std::ceil(metres / kCell - 1e-3f)));
+}
+
 // A flat piece of road surface facing up, its pattern laid in metres of the model's plan so
 // joined pieces and the lines on them carry on without a seam.
 void ground(MeshBuilder& mesh, Vec3 center, Vec2 size, int material) {
   constexpr float kPerMetre = 0.25f;
-  Vec2 from{(center.x - size.x * 0.5f) * kPerMetre, (center.z - size.y * 0.5f) * kPerMetre};
-  Vec2 to{(center.x + size.x * 0.5f) * kPerMetre, (center.z + size.y * 0.5f) * kPerMetre};
-  mesh.plate(center, Vec3::up(), size, material, from, to);
+  int nx = cellsAlong(size.x);
+  int nz = cellsAlong(size.y);
+  Vec2 cell{size.x / static_cast<float>(nx), size.y / static_cast<float>(nz)};
+  for (int i = 0; i < nx; ++i)
+    for (int k = 0; k < nz; ++k) {
+      Vec3 c{center.x - size.x * 0.5f + cell.x * (static_cast<float>(i) + 0.5f), center.y,
+             center.z - size.y * 0.5f + cell.y * (static_cast<float>(k) + 0.5f)};
+      Vec2 from{(c.x - cell.x * 0.5f) * kPerMetre, (c.z - cell.y * 0.5f) * kPerMetre};
+      Vec2 to{(c.x + cell.x * 0.5f) * kPerMetre, (c.z + cell.y * 0.5f) * kPerMetre};
+      mesh.plate(c, Vec3::up(), cell, material, from, to);
+    }
+}
+
+// A raised strip along z (a kerb, a pavement): its top cut into cells as the road's is, and the
+// sides and ends that show; nothing underneath.
+void strip(MeshBuilder& mesh, Vec3 center, Vec3 size, int material) {
+  ground(mesh, {center.x, center.y + size.y * 0.5f, center.z}, {size.x, size.z}, material);
+  for (float side : {-1.0f, 1.0f}) {
+    mesh.plate({center.x + side * size.x * 0.5f, center.y, center.z}, Vec3::right() * side,
+               {size.z, size.y}, material);
+    mesh.plate({center.x, center.y, center.z + side * size.z * 0.5f}, Vec3::forward() * side,
+               {size.x, size.y}, material);
+  }
 }
 
 // Kerb and pavement along one side of a stretch of road `length` long, centred on z = 0.
 void addSide(MeshBuilder& mesh, DraftModel& model, float side, float length) {
   float kerbX = side * (kCarriageway * 0.5f + kKerbWidth * 0.5f);
-  mesh.box({kerbX, kKerbHeight * 0.5f, 0.0f}, {kKerbWidth, kKerbHeight, length},
-           model.material(palette::kerb));
+  strip(mesh, {kerbX, kKerbHeight * 0.5f, 0.0f}, {kKerbWidth, kKerbHeight, length},
+        model.material(palette::kerb));
   float paveX = side * (kCarriageway * 0.5f + kKerbWidth + kPavement * 0.5f);
-  mesh.box({paveX, kKerbHeight * 0.5f, 0.0f}, {kPavement, kKerbHeight, length},
-           model.material(palette::paving));
+  strip(mesh, {paveX, kKerbHeight * 0.5f, 0.0f}, {kPavement, kKerbHeight, length},
+        model.material(palette::paving));
 }
 
 DraftModel roadStraight(const char* name, bool crosswalk) {

@@ -31,7 +31,8 @@ float fogScale(float fogDistance) {
 }
 
 std::string lampDefines() {
-  return "#define LAMPS\n#define LAMP_GRID_CELLS " + std::to_string(kLampGridCells) + "\n";
+  return "#define LAMPS\n#define LAMP_GRID_CELLS " + std::to_string(kLampGridCells) + "\n" +
+         kSpotLights;
 }
 
 const std::string kPlain = "#define PLAIN\n";
@@ -48,6 +49,8 @@ SceneRenderer::SceneRenderer(std::filesystem::path content)
       depth_(std::make_unique<GlProgram>(kDepthVertex, kDepthFragment)),
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
       sprite_(std::make_unique<GlProgram>(kSpriteVertex, kSpriteFragment)),
+      vertexLit_(std::make_unique<GlProgram>(kLitVertex, kVertexLitFragment,
+                                             std::string("#define VERTEX_LIT\n") + kSpotLights)),
       patterns_(std::make_unique<PatternTextures>()) {
   glGenBuffers(1, &instances_);
   glGenVertexArrays(1, &emptyVao_);
@@ -130,6 +133,7 @@ void SceneRenderer::uploadLampGrid() {
 void SceneRenderer::lightUniforms(const GlProgram& lit) {
   const std::vector<SpotLight>& lights = list_.lights();
   size_t count = lights.size();
+  glUniform1i(lit.uniform("lampCount"), static_cast<GLint>(count));
   if (count == 0) return;
   std::vector<glm::vec4> at, aim;
   std::vector<glm::vec3> color;
@@ -224,6 +228,40 @@ void SceneRenderer::litShare(Share share, const GlProgram& plain, const GlProgra
   litUniforms(patterned, viewProjection, lightViewProjection, eye, light);
   if (lamps) lightUniforms(patterned);
   drawBatches(list_.solid(), 0, share, Faces::Patterned);
+}
+
+void SceneRenderer::litPass(const glm::mat4& viewProjection, const glm::mat4& lightViewProjection,
+                            glm::vec3 eye, const SceneLight& light, bool lamps) {
+  // Depth first: the costly shading then runs once a pixel, on what is in front.
+  glUseProgram(depth_->id());
+  setMat4(*depth_, "viewProjection", viewProjection);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  drawBatches(list_.solid(), 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_->id());
+  glActiveTexture(GL_TEXTURE0);
+  // What no lamp reaches skips the lamp loop; what one does takes the grid and the lamps.
+  litShare(Share::LampFree, *plain_, *lit_, viewProjection, lightViewProjection, eye, light);
+  if (lamps) {
+    uploadLampGrid();
+    litShare(Share::LampLit, *plainLamps_, *litLamps_, viewProjection, lightViewProjection, eye,
+             light);
+  }
+}
+
+// Shading this cheap costs less than laying the depth down first would save, so each batch is
+// shaded as drawn, nearest first, and every copy and face of it in one call.
+void SceneRenderer::vertexLitPass(const glm::mat4& viewProjection, glm::vec3 eye,
+                                  const SceneLight& light) {
+  litUniforms(*vertexLit_, viewProjection, glm::mat4(1.0f), eye, light);
+  lightUniforms(*vertexLit_);
+  drawBatches(list_.solid(), 0);
 }
 
 void SceneRenderer::litUniforms(const GlProgram& lit, const glm::mat4& viewProjection,
@@ -375,33 +413,19 @@ void SceneRenderer::draw(const World& world, int windowWidth, int windowHeight) 
   // The frame is left-handed, so faces turned to the viewer wind clockwise on the screen.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  shadowPass(lightViewProjection, firstCaster, target);
+  if (graphics_ == Graphics::Full)
+    shadowPass(lightViewProjection, firstCaster, target);
+  else
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glClearColor(light.skyHorizon.r, light.skyHorizon.g, light.skyHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   hidePass(width, height, windowWidth, windowHeight);
-  // Depth first: the costly shading then runs once a pixel, on what is in front.
-  glUseProgram(depth_->id());
-  setMat4(*depth_, "viewProjection", viewProjection);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  drawBatches(list_.solid(), 0);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_->id());
-  glActiveTexture(GL_TEXTURE0);
-  // What no lamp reaches skips the lamp loop; what one does takes the grid and the lamps.
-  litShare(Share::LampFree, *plain_, *lit_, viewProjection, lightViewProjection, view.eye, light);
   bool lamps = !list_.lights().empty();
-  if (lamps) {
-    uploadLampGrid();
-    litShare(Share::LampLit, *plainLamps_, *litLamps_, viewProjection, lightViewProjection,
-             view.eye, light);
-  }
+  if (graphics_ == Graphics::Full)
+    litPass(viewProjection, lightViewProjection, view.eye, light, lamps);
+  else
+    vertexLitPass(viewProjection, view.eye, light);
   size_t first = 0;
   for (const DrawBatch& b : list_.solid())
     first += b.instances.size();
@@ -414,7 +438,10 @@ void SceneRenderer::draw(const World& world, int windowWidth, int windowHeight) 
   // Blended in the list's order: a batch at a time, with the shader its copies need, every face
   // in the mesh's order.
   for (const DrawBatch& b : list_.seeThrough()) {
-    glUseProgram(lamps && b.lampFree < b.instances.size() ? litLamps_->id() : lit_->id());
+    if (graphics_ == Graphics::Fast)
+      glUseProgram(vertexLit_->id());
+    else
+      glUseProgram(lamps && b.lampFree < b.instances.size() ? litLamps_->id() : lit_->id());
     first = drawBatches({&b, 1}, first);
   }
   glm::mat3 camera = glm::transpose(glm::mat3(viewMatrix));

@@ -27,6 +27,7 @@
 
 #include "engine/render/DrawList.hpp"
 #include "engine/render/GpuModel.hpp"
+#include "engine/render/Graphics.hpp"
 #include "engine/render/LampGrid.hpp"
 #include "engine/render/SceneCollector.hpp"
 #include "engine/render/SurfacePatterns.hpp"
@@ -71,6 +72,8 @@ class SceneRenderer {
   // slow device; what is drawn over it afterwards keeps the window's own pixels.
   void setRenderScale(float scale);
   float renderScale() const { return renderScale_; }
+  void setGraphics(Graphics graphics) { graphics_ = graphics; }
+  Graphics graphics() const { return graphics_; }
   // Draw calls of the last frame, the shadow pass included.
   int drawCalls() const { return drawCalls_; }
   // What the last frame drew: the view's batches, the shadow casters, the lamps lit.
@@ -92,6 +95,11 @@ class SceneRenderer {
   void litShare(Share share, const GlProgram& plain, const GlProgram& patterned,
                 const glm::mat4& viewProjection, const glm::mat4& lightViewProjection,
                 glm::vec3 eye, const SceneLight& light);
+  // The solid batches of the whole picture: their depth, then their shading in front.
+  void litPass(const glm::mat4& viewProjection, const glm::mat4& lightViewProjection, glm::vec3 eye,
+               const SceneLight& light, bool lamps);
+  // The solid batches of the fast picture, lit at their vertices.
+  void vertexLitPass(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLight& light);
   // Uniforms and textures the lit shader takes, with or without lamps.
   void litUniforms(const GlProgram& lit, const glm::mat4& viewProjection,
                    const glm::mat4& lightViewProjection, glm::vec3 eye, const SceneLight& light);
@@ -116,6 +124,7 @@ class SceneRenderer {
   std::unique_ptr<GlProgram> depth_;  // the shadow map, and the camera's depth pass
   std::unique_ptr<GlProgram> sky_;
   std::unique_ptr<GlProgram> sprite_;
+  std::unique_ptr<GlProgram> vertexLit_;  // the fast picture, lamps and all
   std::unique_ptr<PatternTextures> patterns_;
   GLuint instances_ = 0;
   GLuint emptyVao_ = 0;
@@ -128,6 +137,7 @@ class SceneRenderer {
   LampGrid lampGrid_;
   GLsync frameFence_ = nullptr;
   float renderScale_ = 1.0f;
+  Graphics graphics_ = Graphics::Full;
   GLuint viewFbo_ = 0;
   GLuint viewColor_ = 0;
   GLuint viewDepth_ = 0;

@@ -1,5 +1,28 @@
 #include "engine/render/SceneShaders.hpp"
 
+// Headlights and street lamps: soft-edged cones that fade out over their range. Each lamp's own
+// numbers in three vectors, read by its index: picking a shared colour and cone by a per-pixel
+// choice instead cost the software driver more than the reads it saved. What divides is worked
+// out once a frame: the driver's divisions and square roots are its slowest sums. Put after the
+// version line of the shaders that light with lamps.
+const char* const kSpotLights = R"(#define MAX_LIGHTS 8
+uniform vec4 lampAt[MAX_LIGHTS];     // position, then 1 / the range
+uniform vec4 lampAim[MAX_LIGHTS];    // direction over the cone's soft width, then its edge over it
+uniform vec3 lampColor[MAX_LIGHTS];
+vec3 spotLight(int i, vec3 position, vec3 n) {
+  vec4 at = lampAt[i];
+  vec4 aim = lampAim[i];
+  vec3 toLight = at.xyz - position;
+  float inverse = inversesqrt(max(dot(toLight, toLight), 1e-8));  // 1 / the distance
+  float t = clamp(-dot(toLight, aim.xyz) * inverse - aim.w, 0.0, 1.0);
+  float cone = t * t * (3.0 - 2.0 * t);
+  float fall = clamp(1.0 - dot(toLight, toLight) * inverse * at.w, 0.0, 1.0);
+  // Wrapped, so the road a beam grazes still shows the beam's pool.
+  float facing = clamp(dot(n, toLight) * inverse * 0.7 + 0.3, 0.0, 1.0);
+  return lampColor[i] * facing * cone * fall * fall;
+}
+)";
+
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -21,6 +44,15 @@ out vec3 worldNormal;
 flat out vec4 baseColor;
 flat out vec3 glow;
 out vec3 lightSpace;
+#ifdef VERTEX_LIT
+// The cheap picture: the light summed at the corners, no shadow map and no pattern.
+uniform vec3 towardsSun;
+uniform vec3 sunColor;
+uniform vec3 ambientSky;
+uniform vec3 ambientGround;
+uniform int lampCount;
+out vec3 vertexLight;
+#endif
 void main() {
   vec4 world = instanceModel * vec4(position, 1.0);
   worldPosition = world.xyz;
@@ -39,6 +71,12 @@ void main() {
   // straight through.
   lightSpace = (lightViewProjection * world).xyz * 0.5 + 0.5;
   patternCoord = pattern;
+#ifdef VERTEX_LIT
+  vec3 n = normalize(worldNormal);
+  vertexLight = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5) +
+                sunColor * max(dot(n, towardsSun), 0.0);
+  for (int i = 0; i < lampCount; ++i) vertexLight += spotLight(i, world.xyz, n);
+#endif
   gl_Position = viewProjection * world;
 }
 )";
@@ -76,15 +114,6 @@ float sunlit(vec3 n) {
 #ifdef LAMPS
 uniform highp usampler2D lampGrid;
 uniform vec3 lampGridArea;  // where cell (0, 0) starts on x and z, cells a metre
-#define MAX_LIGHTS 8
-// Each lamp's own numbers in three vectors, read by its index: picking a shared colour and cone
-// by a per-pixel choice instead cost the software driver more than the reads it saved. What
-// divides per pixel is worked out once a frame: the driver's divisions and square roots are
-// its slowest sums.
-uniform vec4 lampAt[MAX_LIGHTS];     // position, then 1 / the range
-uniform vec4 lampAim[MAX_LIGHTS];    // direction over the cone's soft width, then its edge over it
-uniform vec3 lampColor[MAX_LIGHTS];
-// Headlights and street lamps: soft-edged cones that fade out over their range.
 vec3 lamps(vec3 n) {
   ivec2 cell = ivec2(floor((worldPosition.xz - lampGridArea.xy) * lampGridArea.z));
   cell = clamp(cell, ivec2(0), ivec2(LAMP_GRID_CELLS - 1));
@@ -93,16 +122,7 @@ vec3 lamps(vec3 n) {
   vec3 sum = vec3(0.0);
   for (int k = 0; k < count; ++k) {
     int i = int(k == 0 ? ids.x : (k == 1 ? ids.y : (k == 2 ? ids.z : ids.w)));
-    vec4 at = lampAt[i];
-    vec4 aim = lampAim[i];
-    vec3 toLight = at.xyz - worldPosition;
-    float inverse = inversesqrt(max(dot(toLight, toLight), 1e-8));  // 1 / the distance
-    float t = clamp(-dot(toLight, aim.xyz) * inverse - aim.w, 0.0, 1.0);
-    float cone = t * t * (3.0 - 2.0 * t);
-    float fall = clamp(1.0 - dot(toLight, toLight) * inverse * at.w, 0.0, 1.0);
-    // Wrapped, so the road a beam grazes still shows the beam's pool.
-    float facing = clamp(dot(n, toLight) * inverse * 0.7 + 0.3, 0.0, 1.0);
-    sum += lampColor[i] * facing * cone * fall * fall;
+    sum += spotLight(i, worldPosition, n);
   }
   return sum;
 }
@@ -124,6 +144,24 @@ void main() {
   vec3 away = worldPosition - eye;
   float fog = 1.0 - exp2(fogScale * dot(away, away));
   outColor = vec4(mix(lit, fogColor, fog), baseColor.a);
+}
+)";
+
+// The cheap picture's pixels: the light its corners summed, the glow, the fog, and nothing read
+// from a texture, each read costing the software driver about what the sun and fog together do.
+const char* const kVertexLitFragment = R"(#version 330 core
+in vec3 worldPosition;
+flat in vec4 baseColor;
+flat in vec3 glow;
+in vec3 vertexLight;
+uniform vec3 fogColor;
+uniform float fogScale;  // as the lit shader's
+uniform vec3 eye;
+out vec4 outColor;
+void main() {
+  vec3 away = worldPosition - eye;
+  float fog = 1.0 - exp2(fogScale * dot(away, away));
+  outColor = vec4(mix(baseColor.rgb * vertexLight + glow, fogColor, fog), baseColor.a);
 }
 )";
 

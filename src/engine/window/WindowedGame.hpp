@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/registry/Registry.hpp"
+#include "engine/render/Graphics.hpp"
 #include "engine/render/Screenshot.hpp"
 #include "engine/runner/GameSession.hpp"
 #include "engine/runner/RunOptions.hpp"
@@ -41,6 +42,8 @@ struct WindowOptions {
   // over it; the widgets keep the window's own. Under 1 for a device too slow for the full
   // picture.
   float renderScale = 1.0f;
+  // Fast: the 3D view lit at its vertices, without the sun's shadows or surface patterns.
+  Graphics graphics = Graphics::Full;
 };
 
 class WindowedGame;
