@@ -107,12 +107,13 @@ int main(int argc, char** argv) {
                  "side and stretch it over the window, the widgets kept sharp (for a slow device)")
       ->capture_default_str()
       ->check(CLI::Range(0.5f, 1.0f));
-  std::string graphics = "full";
+  std::string graphics = "auto";
   cli.add_option("--graphics", graphics,
-                 "In a window: 'full', or 'fast' for a slow device: light summed at the corners "
-                 "of each face, no sun's shadows, no surface patterns")
+                 "In a window: 'full'; 'fast' for a slow device (light summed at the corners of "
+                 "each face, no sun's shadows, no surface patterns); 'auto' picks fast on a "
+                 "driver that draws on the CPU")
       ->capture_default_str()
-      ->check(CLI::IsMember({"full", "fast"}));
+      ->check(CLI::IsMember({"auto", "full", "fast"}));
   cli.add_option("--fps", run.fps, "Frames per simulated second (in a window: the frame cap)")
       ->capture_default_str()
       ->check(CLI::Range(1, 1000));
@@ -220,7 +221,10 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) window.screenshot = screenshot;
   window.flashing = !noFlashing;
   window.renderScale = renderScale;
-  window.graphics = graphics == "fast" ? Graphics::Fast : Graphics::Full;
+  if (graphics == "auto")
+    window.graphics.reset();
+  else
+    window.graphics = graphics == "fast" ? Graphics::Fast : Graphics::Full;
   WindowPlayer player;
   if (autopilot)
     player = [](WindowedGame& game, InputSource& window) {

@@ -111,6 +111,7 @@ TEST(CommandLine, EveryErrorExitsTwoWithOneLine) {
       {{"--headless", "--frames", "1000000001"}, 2, "not in range 1 to 1000000000"},
       {{"--headless", "--frames", "0"}, 2, "not in range 1 to 1000000000"},
       {{"--headless", "--fps", "x"}, 2, "--fps"},
+      {{"--graphics", "sharp"}, 2, "--graphics: sharp not in {auto,full,fast}"},
       {{"--headless", "--scene", ""}, 2, "--scene: an empty value is not allowed"},
       {{"--headless", "--dump", ""}, 2, "--dump: an empty value is not allowed"},
       {{"--headless", "--data-dir", ""}, 2, "--data-dir: an empty value is not allowed"},

@@ -329,6 +329,23 @@ TEST_F(RenderTest, TheFastPictureLightsTheRoadAtItsCornersAndCastsNoShadows) {
   EXPECT_GT(fullShadow, fastShadow + 1000) << fullShadow << " against " << fastShadow;
 }
 
+// A driver that draws on the CPU gets the fast picture; a graphics chip, or a driver that says
+// nothing of itself, the whole one.
+TEST(GraphicsFor, TheFastPictureOnlyOnARasterizerThatRunsOnTheCpu) {
+  struct Case {
+    const char* renderer;
+    Graphics expected;
+  } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", Graphics::Fast},
+               {"softpipe", Graphics::Fast},
+               {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)",
+                Graphics::Fast},
+               {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Graphics::Full},
+               {"Adreno (TM) 640", Graphics::Full},
+               {"", Graphics::Full}};
+  for (const Case& c : cases)
+    EXPECT_EQ(graphicsFor(c.renderer), c.expected) << c.renderer;
+}
+
 // Seen from the side: the loose ladder's two parts on two objects, the ladder on its hinge
 // under the turntable. Turned about x it rises over the turntable; left flat it lies low.
 TEST_F(RenderTest, ANodeOfAModelIsDrawnOnItsOwnObjectAndTurnsWithIt) {

@@ -19,7 +19,7 @@ constexpr float kPaint = 0.005f;  // paint sits this far above the asphalt
 
 // Road surfaces are cut into cells no wider than this, so a picture lit at its corners still
 // shows a lamp's pool on them.
-constexpr float kCell = 1.5f;
+constexpr float kCell = 2.0f;
 
 int cellsAlong(float metres) {
   return std::max(1, static_cast<int>(std::ceil(metres / kCell - 1e-3f)));
@@ -42,26 +42,18 @@ void ground(MeshBuilder& mesh, Vec3 center, Vec2 size, int material) {
     }
 }
 
-// A raised strip along z (a kerb, a pavement): its top cut into cells as the road's is, and the
-// sides and ends that show; nothing underneath.
-void strip(MeshBuilder& mesh, Vec3 center, Vec3 size, int material) {
-  ground(mesh, {center.x, center.y + size.y * 0.5f, center.z}, {size.x, size.z}, material);
-  for (float side : {-1.0f, 1.0f}) {
-    mesh.plate({center.x + side * size.x * 0.5f, center.y, center.z}, Vec3::right() * side,
-               {size.z, size.y}, material);
-    mesh.plate({center.x, center.y, center.z + side * size.z * 0.5f}, Vec3::forward() * side,
-               {size.x, size.y}, material);
-  }
-}
-
-// Kerb and pavement along one side of a stretch of road `length` long, centred on z = 0.
+// Kerb and pavement along one side of a stretch of road `length` long, centred on z = 0. The
+// pavement's top is cut into cells as the road's is; pieces meet end to end, so it has no ends,
+// and the kerb covers its side towards the road.
 void addSide(MeshBuilder& mesh, DraftModel& model, float side, float length) {
   float kerbX = side * (kCarriageway * 0.5f + kKerbWidth * 0.5f);
-  strip(mesh, {kerbX, kKerbHeight * 0.5f, 0.0f}, {kKerbWidth, kKerbHeight, length},
-        model.material(palette::kerb));
+  mesh.box({kerbX, kKerbHeight * 0.5f, 0.0f}, {kKerbWidth, kKerbHeight, length},
+           model.material(palette::kerb));
   float paveX = side * (kCarriageway * 0.5f + kKerbWidth + kPavement * 0.5f);
-  strip(mesh, {paveX, kKerbHeight * 0.5f, 0.0f}, {kPavement, kKerbHeight, length},
-        model.material(palette::paving));
+  int paving = model.material(palette::paving);
+  ground(mesh, {paveX, kKerbHeight, 0.0f}, {kPavement, length}, paving);
+  mesh.plate({paveX + side * kPavement * 0.5f, kKerbHeight * 0.5f, 0.0f}, Vec3::right() * side,
+             {length, kKerbHeight}, paving);
 }
 
 DraftModel roadStraight(const char* name, bool crosswalk) {

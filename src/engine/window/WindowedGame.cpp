@@ -34,7 +34,9 @@ std::unique_ptr<WindowedGame> WindowedGame::open(const WindowOptions& o, const R
     g->font_ = std::make_unique<FontAtlas>(FontAtlas::loadDefault());
     g->scene_ = std::make_unique<SceneRenderer>(o.run.content);
     g->scene_->setRenderScale(o.renderScale);
-    g->scene_->setGraphics(o.graphics);
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    g->scene_->setGraphics(o.graphics.value_or(
+        graphicsFor(renderer != nullptr ? reinterpret_cast<const char*>(renderer) : "")));
     g->ui_ = std::make_unique<UiRenderer>(*g->font_);
   } catch (const std::runtime_error& e) {
     err << e.what() << '\n';

@@ -43,7 +43,8 @@ struct WindowOptions {
   // picture.
   float renderScale = 1.0f;
   // Fast: the 3D view lit at its vertices, without the sun's shadows or surface patterns.
-  Graphics graphics = Graphics::Full;
+  // Unset: as the driver suits (`graphicsFor`).
+  std::optional<Graphics> graphics = Graphics::Full;
 };
 
 class WindowedGame;
