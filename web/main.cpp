@@ -1,7 +1,8 @@
 // The browser build's entry: the game's scripts registered, then the page drives the game.
-// The page passes the test-only parameters of its address as arguments (web/README.md):
-// --autopilot touch plays every level that opens by fingers on the canvas, --scene NAME
-// starts in that scene of the build list.
+// The page passes the parameters of its address as arguments (web/README.md): --graphics fast
+// or full picks the picture (else the driver does), and for tests --autopilot touch plays
+// every level that opens by fingers on the canvas, --scene NAME starts in that scene of the
+// build list.
 
 #include <emscripten.h>
 
@@ -33,19 +34,23 @@ int main(int argc, char** argv) {
   WindowOptions options;
   // The game's log goes to the browser's console.
   options.run.echoLog = true;
+  options.graphics.reset();
   WindowPlayer player;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string_view name = argv[i];
     std::string_view value = argv[i + 1];
     if (name == "--scene") {
       options.run.scene = std::string(value);
+    } else if (name == "--graphics" && (value == "fast" || value == "full")) {
+      options.graphics = value == "fast" ? Graphics::Fast : Graphics::Full;
     } else if (name == "--autopilot" && value == "touch") {
       player = [](WindowedGame& game, InputSource& window) {
         return std::make_unique<PageAutopilot>(game, window);
       };
     } else {
-      std::cerr << "web: the page's address asks for " << name << " " << value
-                << ", which the page does not know (autopilot=touch, scene=NAME)\n";
+      std::cerr
+          << "web: the page's address asks for " << name << " " << value
+          << ", which the page does not know (graphics=fast|full, autopilot=touch, scene=NAME)\n";
     }
   }
   runInBrowser(options, registry, std::move(player));

@@ -481,9 +481,9 @@ describe('web build', { skip: missing ?? false }, () => {
     assert.equal(await opll(page), level, 'the unlocked level was not kept over a reload');
   }
 
-  it('the autopilot, sent to level 3 by the address, wins it by touch and the unlock is kept', async () => {
+  it('the autopilot, sent to level 3 by the address, wins it by touch in the fast picture and the unlock is kept', async () => {
     const context = await browser.newContext({ viewport: { width: 640, height: 360 }, hasTouch: true });
-    const { page, errors } = await openFast(context, '?autopilot=touch&scene=Level03', true);
+    const { page, errors } = await openFast(context, '?autopilot=touch&scene=Level03&graphics=fast', true);
     assert.equal(await opll(page), 0, 'a first visit has nothing unlocked');
     await playedToTheWin(page, errors, 3);
     await context.close();
