@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     std::string_view value = argv[i + 1];
     if (name == "--scene") {
       options.run.scene = std::string(value);
-    } else if (name == "--graphics" && (value == "fast" || value == "full")) {
-      options.graphics = value == "fast" ? Graphics::Fast : Graphics::Full;
+    } else if (name == "--graphics" && graphicsNamed(value)) {
+      options.graphics = graphicsNamed(value);
     } else if (name == "--autopilot" && value == "touch") {
       player = [](WindowedGame& game, InputSource& window) {
         return std::make_unique<PageAutopilot>(game, window);

@@ -221,10 +221,8 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) window.screenshot = screenshot;
   window.flashing = !noFlashing;
   window.renderScale = renderScale;
-  if (graphics == "auto")
-    window.graphics.reset();
-  else
-    window.graphics = graphics == "fast" ? Graphics::Fast : Graphics::Full;
+  // "auto" names no picture: the driver picks.
+  window.graphics = graphicsNamed(graphics);
   WindowPlayer player;
   if (autopilot)
     player = [](WindowedGame& game, InputSource& window) {

@@ -307,6 +307,10 @@ TEST_F(RenderTest, TheFastPictureLightsTheRoadAtItsCornersAndCastsNoShadows) {
     graphics_ = graphics;
     open(ground + things, top);
     FramePixels p = shot();
+    // Without a shadow map the fast picture keeps nothing to cast into one.
+    if (graphics == Graphics::Fast) {
+      EXPECT_TRUE(game_->sceneRenderer().drawList().casters().empty());
+    }
     game_.reset();
     return p;
   };

@@ -176,7 +176,8 @@ void SceneCollector::addSolid(const DrawMesh& mesh, const DrawInstance& instance
   kind.flat = size.y <= kFlat * std::min(size.x, size.z);
   kind.twoSided = open || glm::determinant(glm::mat3(instance.model)) < 0.0f;
   if (view_.holdsBox(lo, hi)) out.addSolid(mesh, instance, kind);
-  if (!kind.flat && shadow_.holdsBox(lo, hi)) out.addCaster(mesh, instance, {false, kind.twoSided});
+  if (!kind.flat && shadow_ && shadow_->holdsBox(lo, hi))
+    out.addCaster(mesh, instance, {false, kind.twoSided});
 }
 
 void SceneCollector::addSeeThrough(const DrawMesh& mesh, const DrawInstance& instance,

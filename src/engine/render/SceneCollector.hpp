@@ -17,6 +17,7 @@
 // side and in the same place front to back; a corner node belongs to the nearest trigger
 // child of its object.
 
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -34,7 +35,8 @@ struct CollectOptions {
   float glow = 1.0f;      // emissive scale of the time of day
   bool lampsLit = false;  // at dusk and night: headlights and street lamps cast light
   ViewVolume view;        // what the camera can see
-  ViewVolume shadow;      // what the sun's shadow map covers
+  // What the sun's shadow map covers; unset, no shadow map is drawn and nothing is kept to cast.
+  std::optional<ViewVolume> shadow = ViewVolume{};
 };
 
 // The light bar's halves by time: at most `kFlashesPerSecond` flashes of each a second.
@@ -79,6 +81,6 @@ class SceneCollector {
   DrawMesh cylinder_;
   std::vector<Box> vehicles_;
   ViewVolume view_;
-  ViewVolume shadow_;
+  std::optional<ViewVolume> shadow_;
   double time_ = 0.0;
 };

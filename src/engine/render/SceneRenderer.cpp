@@ -393,7 +393,11 @@ void SceneRenderer::draw(const World& world, int windowWidth, int windowHeight) 
       glm::perspectiveLH_NO(fov, aspect, view.near, std::max(reach, view.near * 2)) * viewMatrix);
   options_.view.eye = view.eye;
   options_.view.reach = reach;
-  options_.shadow = ViewVolume::of(lightViewProjection);
+  // The fast picture draws no shadow map, so it keeps nothing to cast into one.
+  if (graphics_ == Graphics::Full)
+    options_.shadow = ViewVolume::of(lightViewProjection);
+  else
+    options_.shadow.reset();
   collector_.collect(world, objects, options_, list_);
 
   // Every instance of the frame in one buffer, batch after batch.
